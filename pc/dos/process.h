@@ -1,0 +1,22 @@
+// DOS process services: end with an exit code (function 4Ch), the command tail and environment
+// of the program's PSP, and the clean-up when a program ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pc::dos {
+
+[[noreturn]] void Terminate(uint8_t code);  // 4Ch
+
+// The command tail (PSP:81h) without its closing carriage return, code page 437.
+std::string_view CommandTail();
+// A variable of the environment block, code page 437.
+std::optional<std::string> Environment(std::string_view name);
+
+// Closes every handle the program left open; run when the program ends.
+void EndProgram();
+
+}  // namespace pc::dos

@@ -1,0 +1,65 @@
+#include "pc/host/stdio_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "pc/host/clock.h"
+#include "pc/host/cp437.h"
+#include "pc/host/keymap.h"
+#include "pc/hw/memory.h"
+
+namespace pc {
+
+namespace {
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+}  // namespace
+
+uint32_t StdioHost::Ticks() { return LocalTicks(); }
+
+std::optional<KeyStroke> StdioHost::NextKey(int wait_ms) {
+  if (input_ended_) return KeyStroke{0x011B, 0};  // Esc, so that a waiting program goes on
+  pollfd pfd{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&pfd, 1, wait_ms) <= 0) return std::nullopt;
+  unsigned char byte = 0;
+  if (::read(STDIN_FILENO, &byte, 1) != 1) {
+    input_ended_ = true;
+    return KeyStroke{0x011B, 0};
+  }
+  return KeyForByte(byte);
+}
+
+void StdioHost::Sleep(int ms) { ::poll(nullptr, 0, ms); }
+
+bool StdioHost::Monochrome() { return std::getenv("NO_COLOR") != nullptr; }
+
+void StdioHost::WriteConsole(std::string_view cp437) { WriteAll(STDOUT_FILENO, Cp437ToUtf8(cp437)); }
+
+void StdioHost::Notice(std::string_view utf8) {
+  WriteAll(STDERR_FILENO, std::string(utf8) + "\n");
+}
+
+void StdioHost::Leave(const ScreenState& screen, bool taken_over) {
+  if (!taken_over) return;
+  std::string out;
+  for (int row = 0; row < kRows; ++row) {
+    std::string line;
+    for (int col = 0; col < kColumns; ++col) {
+      AppendGlyphUtf8(line, screen.cells[static_cast<size_t>(row * kColumns + col) * 2]);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  WriteAll(STDOUT_FILENO, out);
+}
+
+int StdioHost::StandardHandle(int dos_handle) { return dos_handle; }
+
+}  // namespace pc

@@ -1,0 +1,58 @@
+#include "pc/program.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "pc/dos/process.h"
+#include "pc/host/cp437.h"
+#include "pc/host/stdio_host.h"
+
+extern char** environ;
+
+namespace pc {
+
+int RunOn(Machine& machine, ProgramMain main) {
+  int code = 0;
+  try {
+    main();
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  }
+  dos::EndProgram();
+  machine.Present();
+  machine.host().Leave(machine.Screen(), machine.taken_over());
+  return code;
+}
+
+namespace {
+
+// The command tail DOS would hand over: a blank before each word.
+std::string CommandTailFrom(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) tail += " " + Utf8ToCp437(argv[i]);
+  return tail;
+}
+
+void LoadEnvironment(Machine& machine) {
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    size_t eq = entry.find('=');
+    if (eq == std::string_view::npos) continue;
+    machine.environment[Utf8ToCp437(entry.substr(0, eq))] = Utf8ToCp437(entry.substr(eq + 1));
+  }
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, ProgramMain main) {
+  StdioHost host;
+  Machine machine(host);
+  machine.command_tail = CommandTailFrom(argc, argv);
+  LoadEnvironment(machine);
+  std::error_code ec;
+  machine.program_path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  return RunOn(machine, main);
+}
+
+}  // namespace pc
