@@ -4,4 +4,7 @@
 #include <cstdint>
 #include <string>
 
+void FormatLong(std::string& field, int32_t& value);
+void TrimInPlace(std::string& text, int16_t& length);
+void RotateLeft(std::string& text);
 int16_t TextLength(std::string& text);

@@ -1,0 +1,17 @@
+// File services on DOS handles that turn every outcome, critical errors included, into a result
+// code: 0 success, 1 unknown mode, 2 short date or time text, 1-12 or 255 a critical error,
+// 256 + n DOS error n.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void FileOpen(int16_t& mode, std::string& name, int16_t& access, int16_t& attributes,
+              int16_t& handle, int16_t& result);
+void FileSize(int16_t& handle, int32_t& size, int16_t& result);
+void FileStamp(int16_t& handle, int16_t& mode, std::string& time, std::string& date,
+               int16_t& result);
+void FileAttrib(std::string& name, int16_t& mode, int16_t& attributes, int16_t& result);
+void FileFind(std::string& spec, int16_t& attributes, std::string& found, int16_t& mode,
+              int16_t& result);
+void FileDelete(std::string& name, int16_t& result);
