@@ -11,3 +11,8 @@ void ReadScreen(std::string& destination, int16_t& page, int16_t& row, int16_t& 
 void DrawBox(int16_t& fill, int16_t& style, int16_t& frame, int16_t& page, int16_t& top,
              int16_t& left, int16_t& bottom, int16_t& right);
 void ClearWindow(int16_t& attribute, int16_t& top, int16_t& left, int16_t& bottom, int16_t& right);
+
+// The video segment is found at the first screen access of a run and kept. A run on another
+// machine finds it afresh by itself; a program's start-up calls this so that the next access
+// finds it afresh in any case.
+void ForgetVideoSegment();
