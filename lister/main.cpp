@@ -2,4 +2,6 @@
 #include "lister/pakscan.h"
 #include "pc/program.h"
 
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, &PakscanMain); }
+int main(int argc, char** argv) {
+  return pc::RunProgram(argc, argv, &PakscanMain);
+}

@@ -1,5 +1,49 @@
 #include "lister/pakscan.h"
 
+#include <new>
+
+#include "lister/command_line.h"
+#include "lister/critical_error.h"
+#include "lister/name_list.h"
+#include "lister/output.h"
+#include "lister/report.h"
+#include "lister/screen.h"
+#include "lister/state.h"
+#include "pc/dos/process.h"
 #include "pc/machine.h"
 
-void PakscanMain() { pc::Machine::Current().ConsoleWrite("PAKSCAN\r\n"); }
+namespace {
+
+void Run() {
+  ClearScreen();
+  OpenOutput();
+  ParseCommandLine();
+  BuildNameList(FileSpec);
+  ReportNames();
+}
+
+// Runs the listing; every ending (the usage text, an error box, Ctrl-C, a failed write) arrives
+// here as its exit code.
+uint8_t RunToEnd() {
+  try {
+    Run();
+    return kExitDone;
+  } catch (const pc::ProgramExit& exit) {
+    return exit.code;
+  } catch (const std::bad_alloc&) {
+    return kExitNoMemory;
+  }
+}
+
+}  // namespace
+
+void PakscanMain() {
+  ResetState();
+  ReleaseNameList();
+  Out = TextStream{};
+  InstallCriticalErrorHandler();
+  uint8_t code = RunToEnd();
+  ReleaseNameList();
+  Out.Close();
+  pc::dos::Terminate(code);
+}

@@ -1,0 +1,25 @@
+// The sorted list of the names that match the file specification.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// One accepted directory entry, linked in ascending name order.
+struct NameNode {
+  std::string Name;  // the entry's whole name as DOS reports it, without drive or directory
+  NameNode* Next = nullptr;
+  NameNode* Prev = nullptr;
+};
+
+// The first node, none while the list is empty.
+extern NameNode* NameList;
+
+// The order of names: byte by byte as unsigned values; a name that begins another is smaller.
+bool NameLess(std::string_view a, std::string_view b);
+
+// Searches for the entries matching the specification and returns the head of their sorted
+// list; plain directories are left out. Finding nothing at all ends the run through FatalError.
+NameNode* BuildNameList(std::string_view spec);
+
+// Releases every node at once; NameList becomes none.
+void ReleaseNameList();

@@ -1,0 +1,15 @@
+// The lister's texts: code page 437 byte strings of at most 255 characters.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+inline constexpr size_t kMaxText = 255;  // longest text; a longer concatenation is cut
+
+// A copy of the text with "a" to "z" replaced by their capitals; every other byte unchanged.
+std::string UpperCase(std::string_view text);
+
+// The pieces one after the other, cut to the longest text.
+std::string Concat(std::initializer_list<std::string_view> pieces);
