@@ -22,15 +22,23 @@ struct ByName {
 
 // The run's nodes, allocated one at a time and released together.
 std::deque<NameNode> nodes;
+// The list's nodes ordered by name, so that the place of a new name is found without walking the
+// list. A multiset inserts after the equal names it already holds.
+std::multiset<NameNode*, ByName> name_index;
 
-// Puts the node in its place in the list. The ordered index finds the place without walking the
-// list; a name equal to ones already there goes after them.
-void Insert(std::multiset<NameNode*, ByName>& index, NameNode* node) {
-  auto place = index.insert(node);
-  NameNode* before = place == index.begin() ? nullptr : *std::prev(place);
+}  // namespace
+
+bool NameLess(std::string_view a, std::string_view b) {
+  return a.compare(b) < 0;
+}
+
+void InsertName(NameNode& node_ref) {
+  NameNode* node = &node_ref;
+  auto place = name_index.insert(node);
+  NameNode* before = place == name_index.begin() ? nullptr : *std::prev(place);
   auto after = std::next(place);
   node->Prev = before;
-  node->Next = after == index.end() ? nullptr : *after;
+  node->Next = after == name_index.end() ? nullptr : *after;
   if (before) {
     before->Next = node;
   } else {
@@ -39,15 +47,8 @@ void Insert(std::multiset<NameNode*, ByName>& index, NameNode* node) {
   if (node->Next) node->Next->Prev = node;
 }
 
-}  // namespace
-
-bool NameLess(std::string_view a, std::string_view b) {
-  return a.compare(b) < 0;
-}
-
 NameNode* BuildNameList(std::string_view spec) {
-  NameList = nullptr;
-  std::multiset<NameNode*, ByName> index;
+  ReleaseNameList();
   pc::dos::FindData found{};
   std::string search(spec.substr(0, kMaxSearchSpec));
   pc::dos::SetDta(&found);
@@ -57,7 +58,7 @@ NameNode* BuildNameList(std::string_view spec) {
     if (found.record.attribute != pc::dos::kAttrDirectory) {
       NameNode& node = nodes.emplace_back();
       node.Name.assign(found.long_name, strnlen(found.long_name, pc::dos::kLongNameBytes));
-      Insert(index, &node);
+      InsertName(node);
     }
     pc::dos::SetDta(&found);
     status = pc::dos::FindNext();
@@ -66,6 +67,7 @@ NameNode* BuildNameList(std::string_view spec) {
 }
 
 void ReleaseNameList() {
+  name_index.clear();
   nodes.clear();
   NameList = nullptr;
 }

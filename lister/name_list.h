@@ -21,5 +21,8 @@ bool NameLess(std::string_view a, std::string_view b);
 // list; plain directories are left out. Finding nothing at all ends the run through FatalError.
 NameNode* BuildNameList(std::string_view spec);
 
+// Links a new node into the list at its place by name, after any equal names already there.
+void InsertName(NameNode& node);
+
 // Releases every node at once; NameList becomes none.
 void ReleaseNameList();

@@ -1,0 +1,67 @@
+// Runs of PAKSCAN for the tests: in-process on a test machine, and as the built program, each in
+// a scratch directory that is the current directory for the length of the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/host/virtual_host.h"
+#include "pc/machine.h"
+
+namespace listertest {
+
+// What an in-process run left: its exit code, the console text (code page 437), the bells and
+// the speaker ports.
+struct MachineRun {
+  int code = -1;
+  std::string console;
+  std::string notices;
+  int bells = 0;
+  int console_clears = 0;
+  bool taken_over = false;
+  pc::PortState ports;
+};
+
+// What a run of the built program left.
+struct ProgramRun {
+  int code = -1;
+  std::string out;  // standard output, as the host file holds it
+  std::string err;  // standard error
+};
+
+class ListerTest : public ::testing::Test {
+ protected:
+  ListerTest();
+  ~ListerTest() override;
+
+  // Writes a file below the scratch directory (making its directories).
+  void MakeFile(const std::filesystem::path& name, const std::string& bytes);
+  // 64 bytes starting "MZ" with the four bytes at offset 28.
+  void MakeExe(const std::filesystem::path& name, const std::string& mark28);
+
+  // Runs PAKSCAN on a fresh test machine with the command tail; `prepare` may set the machine
+  // and its host up first. Standard output is the console unless `out_fd` is given.
+  MachineRun RunIn(const std::string& tail, int out_fd = -1,
+                   void (*prepare)(pc::Machine&, pc::VirtualHost&) = nullptr);
+
+  // Runs the built program with the arguments, standard output to `out_path` (a scratch file
+  // when empty), in the directory `cwd` (the scratch directory when empty).
+  ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& out_path = "",
+                        const std::filesystem::path& cwd = {});
+
+  std::filesystem::path dir;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// The three lines of a box around the text, in code page 437, each ended by CR LF.
+std::string Box(const std::string& text);
+
+// The whole file.
+std::string ReadFile(const std::filesystem::path& path);
+
+}  // namespace listertest
