@@ -1,0 +1,146 @@
+// LZEXE: checks the file, asks about overlays and EXEPACK, compresses and replaces the file.
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "commands.h"
+#include "dos_path.h"
+#include "exe_file.h"
+#include "file_io.h"
+#include "lzexe_file.h"
+#include "lzexe_text.h"
+
+namespace lzformat {
+namespace {
+
+namespace text = lzexe_text;
+
+constexpr std::string_view kDefaultExtension = ".EXE";
+// EXEPACK's own header at its CS:0 is 16 or 18 bytes long and ends with this signature.
+constexpr char kExepackSignature[2] = {'R', 'B'};
+constexpr uint32_t kExepackSignatureOffsets[] = {0x0E, 0x10};
+
+// NAME with ".EXE" appended unless its last component already has an extension.
+std::string ExeName(std::string_view name) {
+  const size_t last = name.find_last_of("\\/:");
+  const std::string_view base = last == std::string_view::npos ? name : name.substr(last + 1);
+  std::string result(name);
+  if (base.find('.') == std::string_view::npos) result += kDefaultExtension;
+  return result;
+}
+
+bool IsExepacked(const ExeFile& exe) {
+  const uint32_t cs_start = uint32_t{exe.header.cs} * tools::kParagraph;
+  for (const uint32_t offset : kExepackSignatureOffsets) {
+    const uint64_t at = uint64_t{cs_start} + offset;
+    if (at + sizeof kExepackSignature <= exe.image.size() &&
+        std::memcmp(exe.image.data() + at, kExepackSignature, sizeof kExepackSignature) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Asks whether to stop. The first non-blank character of an answer line decides: "O" stops,
+// "N" goes on; other lines are passed over, and the end of the input stops.
+bool UserStops(std::istream& answers, bool echo, std::ostream& out) {
+  out << text::Question() << std::flush;
+  std::string line;
+  while (std::getline(answers, line)) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    const char c = line[first];
+    if (c == 'O' || c == 'o' || c == 'N' || c == 'n') {
+      if (echo) out << c;
+      out << '\n';
+      return c == 'O' || c == 'o';
+    }
+  }
+  out << '\n';
+  return true;
+}
+
+}  // namespace
+
+ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answers,
+                    std::ostream& out) {
+  const std::string dos_name = ExeName(name);
+  out << text::Banner(dos_name) << '\n';
+  const std::filesystem::path path = tools::ResolveDosPath(dos_name);
+  const std::optional<std::vector<uint8_t>> file = ReadWholeFile(path);
+  if (!file) {
+    out << text::NotFound(dos_name) << '\n';
+    return ExitStatus::kFailed;
+  }
+  if (const std::optional<LzVersion> version = LzSignature(*file)) {
+    out << text::AlreadyCompressed(*version) << '\n';
+    return ExitStatus::kNothingDone;
+  }
+
+  ExeFile exe;
+  try {
+    exe = ParseExe(*file);
+  } catch (const FormatError& e) {
+    switch (e.problem()) {
+      case Problem::kNotExe:
+        out << text::NotExe() << '\n';
+        break;
+      case Problem::kFileTruncated:
+        out << text::FileTruncated(file->size(), DeclaredFileSize(ReadHeader(*file))) << '\n';
+        break;
+      default:
+        out << text::Error(text::ProblemText(e.problem())) << '\n';
+    }
+    return ExitStatus::kFailed;
+  }
+
+  // One question per run: after "N" to the overlay question an EXEPACK file is compressed as
+  // it is (unpacking it would lose the overlays), with a note instead of a second question.
+  bool asked = false;
+  if (!exe.trailer.empty()) {
+    out << text::SizeDisagrees(file->size(), file->size() - exe.trailer.size()) << '\n'
+        << text::TrailerKept() << '\n';
+    if (UserStops(answers, echo_answers, out)) {
+      out << text::Stopped() << '\n';
+      return ExitStatus::kNothingDone;
+    }
+    asked = true;
+  }
+  if (IsExepacked(exe)) {
+    if (asked) {
+      out << text::ExepackKept() << '\n';
+    } else {
+      out << text::Exepack() << '\n';
+      if (UserStops(answers, echo_answers, out)) {
+        out << text::Stopped() << '\n';
+        return ExitStatus::kNothingDone;
+      }
+    }
+  }
+
+  CompressedProgram packed;
+  try {
+    packed = CompressExe(exe);
+  } catch (const FormatError& e) {
+    out << text::Error(text::ProblemText(e.problem())) << '\n';
+    return ExitStatus::kFailed;
+  }
+  const uint64_t before = file->size();
+  const uint64_t after = packed.file.size();
+  if (after >= before) {
+    out << text::Passage(before, after) << '\n'
+        << text::Gain(before, after) << '\n'
+        << text::NotWorthIt() << '\n';
+    return ExitStatus::kNothingDone;
+  }
+  if (const std::string error = ReplaceFile(path, packed.file); !error.empty()) {
+    out << text::Error("écriture impossible, fichier inchangé (" + error + ")") << '\n';
+    return ExitStatus::kFailed;
+  }
+  out << text::Passage(before, after) << '\n'
+      << text::Gain(before, after) << '\n'
+      << text::Done(dos_name) << '\n';
+  return ExitStatus::kDone;
+}
+
+}  // namespace lzformat

@@ -1,0 +1,196 @@
+// LZEXE program layout.
+//
+// Memory while the decompressor runs, in paragraphs from the load segment (P = packed stream,
+// G = gap, S = decompressor segment):
+//   0 .. P          packed stream as loaded; later the unpacked program grows from 0
+//   G .. G+P+S      the stream and the decompressor, moved up
+//   G+P+S ..        the decompressor's stack
+// The stored minalloc adds G + S + kExtraAllocParas to the original, which covers the moved
+// copy and the stack; G is at least what keeps the writes behind the reads and what keeps the
+// unpacked program below the moved decompressor.
+#include "lzexe_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "reloc_table.h"
+#include "stub_image.h"
+
+namespace lzformat {
+namespace {
+
+constexpr uint32_t kLzHeaderBytes = 0x20;  // the 28 header bytes and the signature
+constexpr uint32_t kSignatureOffset = 0x1C;
+constexpr uint16_t kNoMaxAlloc = 0xFFFF;       // maxalloc "all memory", kept as it is
+constexpr uint32_t kMaxStubBytes = 0xFFF0;     // the decompressor segment is copied in one go
+constexpr uint32_t kMaxImageBytes = 0x100000;  // an 8086 program never exceeds 1 MiB
+constexpr uint32_t kMaxSp = 0xFFFE;
+
+uint32_t Paragraphs(uint64_t bytes) {
+  return static_cast<uint32_t>((bytes + tools::kParagraph - 1) / tools::kParagraph);
+}
+
+[[noreturn]] void TooLarge(const std::string& what) {
+  throw FormatError(Problem::kTooLarge, what);
+}
+
+std::vector<uint32_t> SortedAddresses(const ExeFile& exe) {
+  std::vector<uint32_t> addresses;
+  addresses.reserve(exe.relocations.size());
+  for (const tools::ExeRelocation& r : exe.relocations) {
+    const uint32_t a = LinearAddress(r);
+    if (uint64_t{a} + 2 > exe.image.size()) {
+      throw FormatError(Problem::kRelocOutsideImage,
+                        "relocation at image address " + std::to_string(a) +
+                            " lies outside the image of " + std::to_string(exe.image.size()) +
+                            " bytes");
+    }
+    addresses.push_back(a);
+  }
+  std::sort(addresses.begin(), addresses.end());
+  return addresses;
+}
+
+uint16_t Field(uint32_t value, const char* what) {
+  if (value > std::numeric_limits<uint16_t>::max()) TooLarge(std::string(what) + " exceeds FFFFh");
+  return static_cast<uint16_t>(value);
+}
+
+uint16_t RestoredAlloc(uint16_t stored, uint32_t extra) {
+  return stored > extra ? static_cast<uint16_t>(stored - extra) : 0;
+}
+
+}  // namespace
+
+std::optional<LzVersion> LzSignature(std::span<const uint8_t> file) {
+  if (file.size() < kLzHeaderBytes) return std::nullopt;
+  if (!((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'))) {
+    return std::nullopt;
+  }
+  const uint8_t* sig = file.data() + kSignatureOffset;
+  if (std::memcmp(sig, kSignature090, 4) == 0) return LzVersion::k090;
+  if (std::memcmp(sig, kSignature091, 4) == 0) return LzVersion::k091;
+  return std::nullopt;
+}
+
+CompressedProgram CompressExe(const ExeFile& exe, const ParseOptions& options) {
+  const tools::ExeHeader& orig = exe.header;
+  const std::vector<uint8_t> table = EncodeRelocs091(SortedAddresses(exe));
+
+  CompressedProgram out;
+  const std::vector<Token> tokens = Parse(exe.image, options);
+  std::vector<uint8_t> stream = EncodeStream(exe.image, tokens);
+  const DecodedStream check = DecodeStream(stream, exe.image.size());
+  if (check.data != exe.image) throw std::logic_error("bit stream does not reproduce the image");
+  out.stream_bytes = stream.size();
+
+  const std::span<const uint8_t> stub_code = StubTemplate();
+  DataBlock templ{};
+  std::memcpy(&templ, stub_code.data(), sizeof templ);
+  std::vector<uint8_t> stub(stub_code.begin(), stub_code.end());
+  stub.resize(kRelocTable091, 0);
+  stub.insert(stub.end(), table.begin(), table.end());
+  if (stub.size() > kMaxStubBytes) TooLarge("relocation table too large");
+
+  const uint32_t packed = Paragraphs(stream.size());
+  const uint32_t stub_paras = Paragraphs(stub.size());
+  const uint32_t image_paras = Paragraphs(exe.image.size());
+  const uint32_t gap = std::max({uint32_t{templ.gap_paras}, Paragraphs(check.in_place_margin),
+                                 image_paras > packed ? image_paras - packed : 0u});
+  const uint32_t extra = gap + stub_paras + kExtraAllocParas;
+
+  DataBlock& block = out.block;
+  block.ip = orig.ip;
+  block.cs = orig.cs;
+  block.sp = orig.sp;
+  block.ss = orig.ss;
+  block.packed_paras = Field(packed, "compressed size");
+  block.gap_paras = Field(gap, "gap");
+  block.stub_bytes = static_cast<uint16_t>(stub.size());
+  std::memcpy(stub.data(), &block, sizeof block);
+
+  tools::ExeHeader h{};
+  h.signature[0] = 'M';
+  h.signature[1] = 'Z';
+  const uint32_t size =
+      kLzHeaderBytes + packed * tools::kParagraph + static_cast<uint32_t>(stub.size());
+  h.pages = Field((size + tools::kPageSize - 1) / tools::kPageSize, "file size");
+  h.last_page_bytes = static_cast<uint16_t>(size % tools::kPageSize);
+  h.relocations = 0;
+  h.header_paras = kLzHeaderBytes / tools::kParagraph;
+  h.min_alloc = Field(orig.min_alloc + extra, "minalloc");
+  h.max_alloc =
+      orig.max_alloc == kNoMaxAlloc
+          ? kNoMaxAlloc
+          : static_cast<uint16_t>(std::min<uint32_t>(orig.max_alloc + extra, kNoMaxAlloc));
+  h.ss = Field(packed + gap + stub_paras, "stack segment");
+  h.sp = static_cast<uint16_t>(
+      std::min<uint32_t>((stub_paras + kExtraAllocParas) * tools::kParagraph, kMaxSp));
+  h.ip = kEntryIp;
+  h.cs = block.packed_paras;
+  h.reloc_offset = kSignatureOffset;
+  std::memcpy(h.packer_id, kSignature091, 4);
+
+  std::vector<uint8_t>& file = out.file;
+  file.resize(sizeof h);
+  std::memcpy(file.data(), &h, sizeof h);
+  stream.resize(size_t{packed} * tools::kParagraph, 0);
+  file.insert(file.end(), stream.begin(), stream.end());
+  file.insert(file.end(), stub.begin(), stub.end());
+  file.insert(file.end(), exe.trailer.begin(), exe.trailer.end());
+  return out;
+}
+
+UnpackedProgram DecompressExe(std::span<const uint8_t> file) {
+  const std::optional<LzVersion> version = LzSignature(file);
+  if (!version) throw FormatError(Problem::kNotLzexe, "no LZEXE signature");
+  const tools::ExeHeader h = ReadHeader(file);
+  const uint32_t declared = DeclaredFileSize(h);
+  if (declared > file.size()) {
+    throw FormatError(Problem::kFileTruncated, "file has " + std::to_string(file.size()) +
+                                                   " bytes, its header gives " +
+                                                   std::to_string(declared));
+  }
+  const uint32_t image_start = uint32_t{h.header_paras} * tools::kParagraph;
+  const uint32_t stub_start = image_start + uint32_t{h.cs} * tools::kParagraph;
+  const bool old = *version == LzVersion::k090;
+  const uint32_t table_offset = old ? kRelocTable090 : kRelocTable091;
+  if (image_start < kLzHeaderBytes || uint64_t{stub_start} + table_offset > declared) {
+    throw FormatError(Problem::kBadLayout, "decompressor segment lies outside the file");
+  }
+  DataBlock block{};
+  std::memcpy(&block, file.data() + stub_start, sizeof block);
+
+  const uint32_t extra =
+      uint32_t{block.gap_paras} + Paragraphs(block.stub_bytes) + kExtraAllocParas;
+  // The original program fitted into the memory the compressed one asks for, less the original
+  // minalloc: the load image plus the extra paragraphs.
+  const uint64_t room =
+      (uint64_t{block.packed_paras} + extra + Paragraphs(block.stub_bytes)) * tools::kParagraph;
+  const size_t max_image = static_cast<size_t>(std::min<uint64_t>(room, kMaxImageBytes));
+  DecodedStream decoded =
+      DecodeStream(file.subspan(image_start, stub_start - image_start), max_image);
+
+  const std::span<const uint8_t> table =
+      file.subspan(stub_start + table_offset, declared - stub_start - table_offset);
+  UnpackedProgram out;
+  out.version = *version;
+  ExeFile& exe = out.exe;
+  exe.relocations = old ? DecodeRelocs090(table) : DecodeRelocs091(table);
+  exe.image = std::move(decoded.data);
+  exe.trailer.assign(file.begin() + declared, file.end());
+  tools::ExeHeader& o = exe.header;
+  o.signature[0] = 'M';
+  o.signature[1] = 'Z';
+  o.min_alloc = RestoredAlloc(h.min_alloc, extra);
+  o.max_alloc = h.max_alloc == kNoMaxAlloc ? kNoMaxAlloc : RestoredAlloc(h.max_alloc, extra);
+  o.ss = block.ss;
+  o.sp = block.sp;
+  o.ip = block.ip;
+  o.cs = block.cs;
+  return out;
+}
+
+}  // namespace lzformat

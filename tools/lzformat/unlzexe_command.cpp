@@ -1,0 +1,56 @@
+// UNLZEXE: decompresses an LZEXE 0.90 or 0.91 program into a new file.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "commands.h"
+#include "dos_path.h"
+#include "exe_file.h"
+#include "file_io.h"
+#include "lzexe_file.h"
+
+namespace lzformat {
+namespace {
+
+// Refusal row; the phrase leads the row so that a long name cannot push it off the screen row.
+constexpr std::string_view kRefusal = "not LZEXE file: ";
+
+std::string Hex4(uint16_t v) {
+  char buf[5];
+  std::snprintf(buf, sizeof buf, "%04X", v);
+  return buf;
+}
+
+}  // namespace
+
+ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ostream& out) {
+  const std::filesystem::path source_path = tools::ResolveDosPath(source);
+  const std::optional<std::vector<uint8_t>> file = ReadWholeFile(source_path);
+  if (!file) {
+    out << "UNLZEXE: cannot read " << source << '\n';
+    return ExitStatus::kFailed;
+  }
+  UnpackedProgram unpacked;
+  try {
+    unpacked = DecompressExe(*file);
+  } catch (const FormatError& e) {
+    if (e.problem() != Problem::kNotLzexe) out << "UNLZEXE: damaged data: " << e.what() << '\n';
+    out << kRefusal << source << '\n';
+    return ExitStatus::kNothingDone;
+  }
+  const std::vector<uint8_t> result = WriteExe(unpacked.exe);
+  if (const std::string error = ReplaceFile(tools::ResolveDosPath(target), result);
+      !error.empty()) {
+    out << "UNLZEXE: " << error << '\n';
+    return ExitStatus::kFailed;
+  }
+  const tools::ExeHeader& h = unpacked.exe.header;
+  out << "UNLZEXE: " << source << " (LZEXE "
+      << (unpacked.version == LzVersion::k090 ? "0.90" : "0.91") << ") -> " << target << '\n'
+      << "Image " << unpacked.exe.image.size() << " bytes, " << unpacked.exe.relocations.size()
+      << " relocations, entry " << Hex4(h.cs) << ':' << Hex4(h.ip) << ", stack " << Hex4(h.ss)
+      << ':' << Hex4(h.sp) << ", file " << result.size() << " bytes.\n";
+  return ExitStatus::kDone;
+}
+
+}  // namespace lzformat
