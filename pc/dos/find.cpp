@@ -1,9 +1,221 @@
 #include "pc/dos/find.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "pc/dos/directory.h"
+#include "pc/dos/pattern.h"
+#include "pc/dos/service.h"
+#include "pc/dos/state.h"
+#include "pc/host/cp437.h"
+#include "pc/host/dos_attributes.h"
+#include "pc/host/dos_paths.h"
+#include "pc/host/dos_time.h"
+#include "pc/host/host_files.h"
+#include "pc/machine.h"
+
 namespace pc::dos {
 
-void SetDta(FindData*) {}
-Status FindFirst(std::string_view, uint16_t) { return Status::Failure(Error::kInvalidFunction); }
-Status FindNext() { return Status::Failure(Error::kInvalidFunction); }
+namespace {
+
+#pragma pack(push, 1)
+// DOS's own part of the find record (FindRecord::search) as this system fills it.
+struct SearchRecord {
+  uint8_t drive;       // 00h: drive searched, 1 = A:
+  char pattern[11];    // 01h: the pattern's name and extension, blank-padded as DOS keeps them
+  uint8_t attributes;  // 0Ch: search attributes
+  uint32_t serial;     // 0Dh: which of the machine's searches continues
+  uint32_t delivered;  // 11h: entries reported so far, this one included
+};
+#pragma pack(pop)
+static_assert(sizeof(SearchRecord) == sizeof(FindRecord::search));
+
+constexpr size_t kMaxSearches = 32;  // searches kept for find-next; the oldest goes first
+constexpr uint8_t kSelectable = kAttrHidden | kAttrSystem | kAttrDirectory;
+constexpr size_t kShortName = sizeof(FindRecord::name) - 1;
+
+enum Stage : int { kDot = 0, kDotDot = 1, kEntries = 2, kDone = 3 };
+
+DosState& State() {
+  return Machine::Current().dos();
+}
+FindData& Dta() {
+  DosState& s = State();
+  return s.dta != nullptr ? *s.dta : s.own_dta;
+}
+
+bool HasWildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
+
+// Normal entries always match; hidden, system and directory entries only when the search asks
+// for each of their bits.
+bool Selected(uint8_t entry, uint8_t search) {
+  return (entry & kSelectable & ~search) == 0;
+}
+
+void FillPattern(char (&out)[11], std::string_view pattern) {
+  std::memset(out, ' ', sizeof out);
+  size_t dot = pattern.rfind('.');
+  std::string_view base = pattern.substr(0, dot);
+  std::string_view extension = dot == std::string_view::npos ? "" : pattern.substr(dot + 1);
+  std::memcpy(out, base.data(), std::min<size_t>(base.size(), 8));
+  std::memcpy(out + 8, extension.data(), std::min<size_t>(extension.size(), 3));
+}
+
+void Report(FindData& dta, uint32_t serial, const Search& s, std::string_view name,
+            const struct stat& st, uint8_t attributes) {
+  SearchRecord record{};
+  record.drive = kDriveC + 1;
+  FillPattern(record.pattern, s.pattern);
+  record.attributes = s.attributes;
+  record.serial = serial;
+  record.delivered = s.delivered;
+  std::memcpy(dta.record.search, &record, sizeof record);
+
+  DosStamp stamp = ToDosStamp(st.st_mtime);
+  dta.record.attribute = attributes;
+  dta.record.time = stamp.time;
+  dta.record.date = stamp.date;
+  dta.record.size =
+      S_ISREG(st.st_mode) ? static_cast<uint32_t>(std::min<off_t>(st.st_size, UINT32_MAX)) : 0;
+  std::memset(dta.record.name, 0, sizeof dta.record.name);
+  std::memcpy(dta.record.name, name.data(), std::min(name.size(), kShortName));
+  std::memset(dta.long_name, 0, sizeof dta.long_name);
+  std::memcpy(dta.long_name, name.data(), std::min(name.size(), kLongNameBytes - 1));
+}
+
+// The next entry of the search that matches, into the transfer area.
+Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
+  if (s.single) {
+    if (s.stage == kDone) return Status::Failure(Error::kNoMoreFiles);
+    std::string host_name;
+    struct stat st {};
+    int error = FindEntry(s.dir, s.pattern, host_name, st);
+    if (error == ENOENT || error == ENOTDIR) return Status::Failure(Error::kNoMoreFiles);
+    if (error != 0) return HostFailure(error, Transfer::kRead);
+    s.stage = kDone;
+    uint8_t attributes = DosAttributes(JoinHostPath(s.dir, host_name), st);
+    if (!Selected(attributes, s.attributes)) return Status::Failure(Error::kNoMoreFiles);
+    ++s.delivered;
+    Report(dta, serial, s, Utf8ToCp437(host_name), st, attributes);
+    return Status::Success();
+  }
+  for (;;) {
+    std::string name;  // host spelling
+    std::string path;
+    switch (s.stage) {
+      case kDot:
+        s.stage = kDotDot;
+        if (s.root) continue;
+        name = ".";
+        path = s.dir;
+        break;
+      case kDotDot:
+        s.stage = kEntries;
+        if (s.root) continue;
+        name = "..";
+        path = JoinHostPath(s.dir, "..");
+        break;
+      case kEntries: {
+        if (!s.listing) s.listing = std::make_unique<hostfs::Directory>(s.dir);
+        std::optional<std::string> next = s.listing->Next();
+        if (!next) {
+          if (int error = s.listing->error()) {
+            s.listing.reset();  // a retry reads the directory again from where it stood
+            return HostFailure(error, Transfer::kRead);
+          }
+          s.stage = kDone;
+          continue;
+        }
+        name = *next;
+        path = JoinHostPath(s.dir, name);
+        break;
+      }
+      default:
+        return Status::Failure(Error::kNoMoreFiles);
+    }
+    std::string cp437 = Utf8ToCp437(name);
+    if (!MatchesDosPattern(s.pattern, cp437)) continue;
+    struct stat st {};
+    if (hostfs::Stat(path, st) != 0) {
+      if (errno == ENOENT) continue;  // gone since the directory was read, or a dangling link
+      return HostFailure(errno, Transfer::kRead);
+    }
+    uint8_t attributes = DosAttributes(path, st);
+    if (!Selected(attributes, s.attributes)) continue;
+    ++s.delivered;
+    Report(dta, serial, s, cp437, st, attributes);
+    return Status::Success();
+  }
+}
+
+// Starts a search over from the first entry and skips the entries a record has reported, so that
+// a record saved from an earlier point goes on from there.
+Attempt Rewind(uint32_t serial, Search& s, uint32_t delivered) {
+  s.stage = kDot;
+  s.delivered = 0;
+  s.listing.reset();
+  FindData scratch{};
+  while (s.delivered < delivered) {
+    Attempt a = Advance(serial, s, scratch);
+    if (a.critical || !a.status.ok()) return a;
+  }
+  return Status::Success();
+}
+
+}  // namespace
+
+void SetDta(FindData* dta) {
+  BeginCall();
+  State().dta = dta;
+}
+
+Status FindFirst(std::string_view spec, uint16_t attributes) {
+  BeginCall();
+  DosState& state = State();
+  return WithCriticalErrors([&]() -> Attempt {
+    DosPath p = ResolveDosName(spec, Leaf::kPattern);
+    if (!p.ok()) return NameFailure(p, Error::kPathNotFound);
+    auto search_attributes = static_cast<uint8_t>(attributes);
+    // A search for the volume label alone finds nothing: this platform's drives have none.
+    if (p.leaf.empty() || search_attributes == kAttrVolume) {
+      return Status::Failure(Error::kNoMoreFiles);
+    }
+    uint32_t serial = state.next_search++;
+    Search& s = state.searches[serial];
+    s.dir = p.dir;
+    s.pattern = p.leaf;
+    s.attributes = search_attributes;
+    s.root = p.dir == "/";
+    s.single = !HasWildcard(p.leaf) && p.leaf != "." && p.leaf != "..";
+    while (state.searches.size() > kMaxSearches) state.searches.erase(state.searches.begin());
+    Attempt a = Advance(serial, s, Dta());
+    if (a.critical || !a.status.ok()) state.searches.erase(serial);
+    return a;
+  });
+}
+
+Status FindNext() {
+  BeginCall();
+  DosState& state = State();
+  FindData& dta = Dta();
+  SearchRecord record;
+  std::memcpy(&record, dta.record.search, sizeof record);
+  auto it = state.searches.find(record.serial);
+  if (it == state.searches.end()) return Status::Failure(Error::kNoMoreFiles);
+  Search& s = it->second;
+  Status status = WithCriticalErrors([&]() -> Attempt {
+    if (s.delivered != record.delivered) {
+      Attempt a = Rewind(record.serial, s, record.delivered);
+      if (a.critical || !a.status.ok()) return a;
+    }
+    return Advance(record.serial, s, dta);
+  });
+  if (!status.ok()) state.searches.erase(record.serial);
+  return status;
+}
 
 }  // namespace pc::dos

@@ -1,8 +1,66 @@
-// What DOS keeps for the running program: open handles, the disk transfer area, searches.
+// What DOS keeps for the running program: its handle table, the disk transfer area, the
+// directory searches under way, and console input typed but not yet read.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pc/dos/find.h"
+#include "pc/host/dos_time.h"
+#include "pc/host/host_files.h"
 
 namespace pc::dos {
 
-struct DosState {};
+inline constexpr size_t kMaxHandles = 20;  // the handle table in a program's PSP
+
+enum class HandleKind : uint8_t {
+  kFree,
+  kStandard,  // 0-2: the console, or the host descriptor the host gives for it
+  kReserved,  // 3, 4: the auxiliary and printer devices, which this PC does not have
+  kFile,      // a host file opened by the program
+};
+
+struct Handle {
+  HandleKind kind = HandleKind::kFree;
+  int fd = -1;                    // kFile: the host descriptor, owned
+  uint8_t access = 0;             // kFile: the access code of function 3Dh
+  int64_t position = 0;           // kFile: DOS's file pointer, which may stand before the start
+  bool written = false;           // kFile: written since it was opened
+  std::optional<DosStamp> stamp;  // date and time set by 5701h, written when it is closed
+};
+
+// A directory search that find-next continues; the find record names it by its serial.
+struct Search {
+  std::string dir;      // host directory searched
+  std::string pattern;  // code page 437
+  uint8_t attributes = 0;
+  bool root = false;       // the root directory has no "." and ".." entries
+  bool single = false;     // a name without wildcards: one lookup, no directory reading
+  int stage = 0;           // 0: ".", 1: "..", 2: the host entries, 3: done
+  uint32_t delivered = 0;  // entries reported so far
+  std::unique_ptr<hostfs::Directory> listing;
+};
+
+struct DosState {
+  DosState();
+  ~DosState();
+  DosState(const DosState&) = delete;
+  DosState& operator=(const DosState&) = delete;
+
+  // A program's start: the standard handles open, nothing else, no search, no transfer area.
+  // Descriptors still open must have been closed before.
+  void Reset();
+
+  std::array<Handle, kMaxHandles> handles;
+  FindData* dta = nullptr;  // none set: the transfer area of DOS's own below
+  FindData own_dta{};
+  std::map<uint32_t, Search> searches;
+  uint32_t next_search = 1;
+  std::string console_line;  // a typed line that reads have not taken yet
+};
 
 }  // namespace pc::dos

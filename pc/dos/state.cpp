@@ -1,0 +1,28 @@
+#include "pc/dos/state.h"
+
+#include "pc/host/host_files.h"
+
+namespace pc::dos {
+
+DosState::DosState() {
+  Reset();
+}
+
+DosState::~DosState() {
+  for (Handle& h : handles) {
+    if (h.kind == HandleKind::kFile) hostfs::Close(h.fd);
+  }
+}
+
+void DosState::Reset() {
+  for (uint16_t i = 0; i < kMaxHandles; ++i) {
+    handles[i] = Handle{};
+    if (i < 3) handles[i].kind = HandleKind::kStandard;
+    if (i == 3 || i == 4) handles[i].kind = HandleKind::kReserved;
+  }
+  dta = nullptr;
+  searches.clear();
+  console_line.clear();
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,233 @@
+#include "pc/host/dos_paths.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <vector>
+
+#include "pc/host/cp437.h"
+#include "pc/host/host_files.h"
+
+namespace pc {
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+bool HasWildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
+
+// Code page 437 small letters with a capital in the code page.
+constexpr struct {
+  uint8_t small, capital;
+} kAccentedCase[] = {{0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
+                     {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
+
+// A component on the way to the entry: a host name already (from the working directory), or a
+// DOS component still to be matched.
+struct Step {
+  std::string text;
+  bool host;
+};
+
+int HostWorkingDirectory(std::string& cwd) {
+  std::string buffer(PATH_MAX, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return errno;
+  cwd = buffer.c_str();
+  return 0;
+}
+
+std::vector<Step> SplitHostPath(const std::string& path) {
+  std::vector<Step> steps;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) steps.push_back({path.substr(start, end - start), true});
+    start = end + 1;
+  }
+  return steps;
+}
+
+std::vector<std::string_view> SplitDosPath(std::string_view rest) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || IsSeparator(rest[i])) {
+      parts.push_back(rest.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+DosPath Fail(DosPath p, NameFault fault, int host_error = 0) {
+  p.fault = fault;
+  p.host_error = host_error;
+  return p;
+}
+
+// A host error met while looking a component up: ENOENT and ENOTDIR mean a missing path.
+DosPath LookupFailure(DosPath p, int error) {
+  if (error == ENOENT || error == ENOTDIR) return Fail(std::move(p), NameFault::kBadPath);
+  return Fail(std::move(p), NameFault::kHostError, error);
+}
+
+}  // namespace
+
+uint8_t DosUpper(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
+  for (auto pair : kAccentedCase) {
+    if (c == pair.small) return pair.capital;
+  }
+  return c;
+}
+
+bool SameDosName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (DosUpper(static_cast<uint8_t>(a[i])) != DosUpper(static_cast<uint8_t>(b[i]))) return false;
+  }
+  return true;
+}
+
+std::string JoinHostPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+int FindEntry(const std::string& dir, std::string_view component, std::string& host_name,
+              struct stat& st) {
+  std::string exact = Cp437ToUtf8(component);
+  if (hostfs::Stat(JoinHostPath(dir, exact), st) == 0) {
+    host_name = exact;
+    return 0;
+  }
+  if (errno != ENOENT) return errno;
+
+  // No entry of that spelling: read the directory. A name whose code page 437 form is the
+  // component byte for byte ranks before a case variant.
+  hostfs::Directory listing(dir);
+  std::string best;
+  int best_rank = 2;
+  while (auto name = listing.Next()) {
+    std::string cp437 = Utf8ToCp437(*name);
+    if (!SameDosName(cp437, component)) continue;
+    int rank = cp437 == component ? 0 : 1;
+    if (rank < best_rank || (rank == best_rank && *name < best)) {
+      best = *name;
+      best_rank = rank;
+    }
+  }
+  if (listing.error() != 0) return listing.error();
+  if (best_rank == 2) return ENOENT;
+  if (hostfs::Stat(JoinHostPath(dir, best), st) != 0) return errno;
+  host_name = best;
+  return 0;
+}
+
+DosPath ResolveDosName(std::string_view name, Leaf leaf) {
+  DosPath p;
+  name = name.substr(0, name.find('\0'));
+  if (name.size() > kMaxDosName) return Fail(p, NameFault::kBadPath);
+
+  if (name.size() >= 2 && name[1] == ':') {
+    uint8_t letter = DosUpper(static_cast<uint8_t>(name[0]));
+    if (letter < 'A' || letter > 'Z') return Fail(p, NameFault::kInvalidDrive);
+    p.drive = static_cast<uint8_t>(letter - 'A');
+    if (p.drive == kDriveA || p.drive == kDriveB) return Fail(p, NameFault::kNoDisk);
+    if (p.drive != kDriveC) return Fail(p, NameFault::kInvalidDrive);
+    name.remove_prefix(2);
+  }
+
+  std::vector<Step> steps;
+  if (!name.empty() && IsSeparator(name[0])) {
+    name.remove_prefix(1);
+  } else {
+    std::string cwd;
+    if (int error = HostWorkingDirectory(cwd)) return Fail(p, NameFault::kHostError, error);
+    steps = SplitHostPath(cwd);
+  }
+
+  std::vector<std::string_view> parts = SplitDosPath(name);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string_view part = parts[i];
+    bool last = i + 1 == parts.size();
+    if (last && leaf == Leaf::kPattern) {
+      p.leaf = part;
+      break;
+    }
+    if (part.empty()) return Fail(p, last ? NameFault::kBadName : NameFault::kBadPath);
+    if (part == ".") continue;
+    if (part == "..") {
+      if (steps.empty()) return Fail(p, NameFault::kBadPath);
+      steps.pop_back();
+      continue;
+    }
+    if (HasWildcard(part)) return Fail(p, last ? NameFault::kBadName : NameFault::kBadPath);
+    steps.push_back({std::string(part), false});
+  }
+
+  // For a plain name the last step is the entry itself; the root has none.
+  std::optional<Step> entry;
+  if (leaf == Leaf::kName && !steps.empty()) {
+    entry = steps.back();
+    steps.pop_back();
+  }
+
+  p.dir = "/";
+  for (const Step& step : steps) {
+    if (step.host) {
+      p.dir = JoinHostPath(p.dir, step.text);
+      continue;
+    }
+    std::string host_name;
+    struct stat st {};
+    if (int error = FindEntry(p.dir, step.text, host_name, st)) return LookupFailure(p, error);
+    if (!S_ISDIR(st.st_mode)) return Fail(p, NameFault::kBadPath);
+    p.dir = JoinHostPath(p.dir, host_name);
+  }
+
+  if (leaf == Leaf::kPattern) return p;
+  if (!entry) {
+    p.path = "/";
+    if (hostfs::Stat(p.path, p.st) != 0) return Fail(p, NameFault::kHostError, errno);
+    p.exists = true;
+    return p;
+  }
+  if (entry->host) {
+    p.leaf = Utf8ToCp437(entry->text);
+    p.path = JoinHostPath(p.dir, entry->text);
+    if (hostfs::Stat(p.path, p.st) != 0) return LookupFailure(p, errno);
+    p.exists = true;
+    return p;
+  }
+  p.leaf = entry->text;
+  std::string host_name;
+  int error = FindEntry(p.dir, entry->text, host_name, p.st);
+  if (error == ENOENT) {
+    p.path = JoinHostPath(p.dir, Cp437ToUtf8(entry->text));
+    return p;
+  }
+  if (error != 0) return LookupFailure(p, error);
+  p.path = JoinHostPath(p.dir, host_name);
+  p.exists = true;
+  return p;
+}
+
+int DosWorkingDirectory(std::string& path) {
+  std::string cwd;
+  if (int error = HostWorkingDirectory(cwd)) return error;
+  path.clear();
+  for (const Step& step : SplitHostPath(cwd)) {
+    if (!path.empty()) path += '\\';
+    path += Utf8ToCp437(step.text);
+  }
+  return 0;
+}
+
+}  // namespace pc

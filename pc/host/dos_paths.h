@@ -1,0 +1,72 @@
+// DOS names on the host. Drive C: is the host's root directory and the current drive, the
+// current directory is the host's working directory; drives A: and B: are floppy drives without a
+// disk. Each component of a name matches a host entry without regard to letter case: the exact
+// spelling is tried first (one host call), then the directory is read; among several case
+// variants the first in byte order wins. Host names are UTF-8, DOS names code page 437.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+inline constexpr uint8_t kDriveA = 0;  // drive numbers as int 24h passes them
+inline constexpr uint8_t kDriveB = 1;
+inline constexpr uint8_t kDriveC = 2;
+// DOS copies a name into a 128-byte buffer: at most 127 bytes before its closing zero.
+inline constexpr size_t kMaxDosName = 127;
+
+// A code page 437 byte in upper case, as DOS compares file names (a-z and the accented small
+// letters that have a capital in the code page).
+uint8_t DosUpper(uint8_t c);
+// Two code page 437 names equal without regard to case.
+bool SameDosName(std::string_view a, std::string_view b);
+
+// What stopped a DOS name from reaching a host entry.
+enum class NameFault : uint8_t {
+  kNone,
+  kInvalidDrive,  // a drive letter the machine has no drive for
+  kNoDisk,        // a floppy drive (A:, B:): no disk in it
+  kBadPath,       // a directory on the way is missing or no directory, an empty component, a
+                  // wildcard in a directory, ".." above the root, a name over kMaxDosName
+  kBadName,       // no last component (the name ends in a separator), or a wildcard in it where
+                  // a plain name is asked for
+  kHostError,     // a host call failed; host_error holds its errno
+};
+
+// Whether the last component of a name is a plain name or a search pattern.
+enum class Leaf : uint8_t { kName, kPattern };
+
+struct DosPath {
+  NameFault fault = NameFault::kNone;
+  int host_error = 0;
+  uint8_t drive = kDriveC;
+  std::string dir;   // host directory that holds the entry ("/" for the root)
+  std::string leaf;  // the last component as the name gives it (code page 437); a pattern for
+                     // Leaf::kPattern, empty for the root
+  std::string path;  // host path of the entry: the one that matched, else the name as given
+  bool exists = false;
+  struct stat st {};  // the entry's status when it exists
+
+  bool ok() const { return fault == NameFault::kNone; }
+};
+
+// Maps a DOS name, read up to its first zero byte, onto the host. For Leaf::kPattern only the
+// directory is looked up.
+DosPath ResolveDosName(std::string_view name, Leaf leaf = Leaf::kName);
+
+// Looks a component (code page 437) up in a host directory as names are matched. 0 with the
+// host name and its status, ENOENT when no entry matches, else the host error.
+int FindEntry(const std::string& dir, std::string_view component, std::string& host_name,
+              struct stat& st);
+
+std::string JoinHostPath(const std::string& dir, const std::string& name);
+
+// The host's working directory as DOS shows a current directory: without drive and leading
+// backslash, backslashes between the components, code page 437. 0, or the host error.
+int DosWorkingDirectory(std::string& path);
+
+}  // namespace pc
