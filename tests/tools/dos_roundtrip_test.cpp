@@ -2,6 +2,7 @@
 // before and after COMTOEXE (the COM program) and after UPACKEXE (the packed EXE programs).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "dos_harness.h"
@@ -49,6 +50,10 @@ struct Packed {
   const char* variant;
   const char* stem;
 };
+
+void PrintTo(const Packed& p, std::ostream* out) {
+  *out << p.variant << "/" << p.stem << ".EXE";
+}
 
 class DosUnpack : public testing::TestWithParam<Packed> {};
 
