@@ -8,10 +8,15 @@
 
 namespace pc::dos {
 
-inline constexpr size_t kMaxCommandTail = 126;  // PSP:81h holds 127 bytes, the last the CR
+// The command tail fills PSP:81h-FFh: at most 127 characters, counted by the byte at PSP:80h.
+inline constexpr size_t kMaxCommandTail = 127;
 
 // Runs a program with a command tail (code page 437, without the closing CR) and waits for its
-// end; exit_code receives its exit code.
+// end; exit_code receives its exit code. The program gets the keys waiting in the type-ahead
+// buffer as its first input and writes onto the screen from the cursor on; the input it leaves
+// unread is back in the buffer afterwards. "\COMMAND.COM" is the command interpreter installed
+// beside the running program. Fails with a DOS error code when the tail is too long or the
+// program cannot be started.
 Status Exec(std::string_view program, std::string_view tail, uint8_t& exit_code);
 
 }  // namespace pc::dos

@@ -57,6 +57,10 @@ class Host {
 
   // Host file descriptor behind DOS standard handle 0, 1 or 2, or -1 when it is the console.
   virtual int StandardHandle(int dos_handle) = 0;
+
+  // While a child program runs: the descriptor whose bytes the user types, handed to the child
+  // as they arrive; -1 when nobody types to children (no terminal, tests).
+  virtual int ChildInput() { return -1; }
 };
 
 }  // namespace pc

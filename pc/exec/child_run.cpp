@@ -1,0 +1,253 @@
+#include "pc/exec/child_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+
+#include "pc/exec/child_keys.h"
+#include "pc/exec/child_screen.h"
+
+namespace pc::exec {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPresentInterval = std::chrono::milliseconds(25);  // live display while output flows
+constexpr int kWaitPollMs = 10;         // child-exit polling where pidfd_open is missing
+constexpr size_t kReadChunk = 1 << 16;  // child output taken in per wake-up
+constexpr int kSignalExitBase = 128;    // exit code of a child ended by a signal, as shells give it
+constexpr int kCannotExecute = 127;     // the forked process's status when execve failed
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { Reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+void SetFlag(int fd, int get, int set, int flag) {
+  ::fcntl(fd, set, ::fcntl(fd, get) | flag);
+}
+
+// Writes what the descriptor takes without blocking; returns the part left over.
+std::string WriteSome(int fd, std::string bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n <= 0) break;
+    bytes.erase(0, static_cast<size_t>(n));
+  }
+  return bytes;
+}
+
+// Puts the keys into the terminal's input with echo off: the tty echoes input when it takes it
+// in, and these keys are to show only if the child itself writes them.
+void PreLoad(int master, int slave, const std::string& bytes) {
+  if (bytes.empty()) return;
+  termios normal{};
+  ::tcgetattr(slave, &normal);
+  termios quiet = normal;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  ::tcsetattr(slave, TCSANOW, &quiet);
+  WriteSome(master, bytes);
+  // The tty takes the master's bytes in asynchronously; a poll on the slave waits until it has.
+  pollfd slave_poll{slave, POLLIN, 0};
+  ::poll(&slave_poll, 1, 0);
+  ::tcsetattr(slave, TCSANOW, &normal);
+}
+
+// The input still waiting in the terminal: out of canonical mode even an unfinished line reads.
+std::string TakeUnread(int slave) {
+  termios raw{};
+  ::tcgetattr(slave, &raw);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(slave, TCSANOW, &raw);
+  SetFlag(slave, F_GETFL, F_SETFL, O_NONBLOCK);
+  std::string unread;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(slave, buffer, sizeof buffer)) > 0)
+    unread.append(buffer, static_cast<size_t>(n));
+  return unread;
+}
+
+std::vector<char*> PointersTo(const std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// In the forked process: the terminal becomes its controlling terminal and standard handles,
+// signals are as a freshly logged-in program finds them, then the program replaces it.
+[[noreturn]] void StartChild(int slave, int error_pipe, const char* path, char* const* argv,
+                             char* const* envp) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &default_action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (::login_tty(slave) == 0) ::execve(path, argv, envp);
+  int error = errno;
+  [[maybe_unused]] ssize_t written = ::write(error_pipe, &error, sizeof error);
+  ::_exit(kCannotExecute);
+}
+
+uint8_t ExitCode(int status) {
+  if (WIFSIGNALED(status)) return static_cast<uint8_t>(kSignalExitBase + WTERMSIG(status));
+  return static_cast<uint8_t>(WEXITSTATUS(status));
+}
+
+int Reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+}  // namespace
+
+ChildOutcome RunChild(Machine& machine, const ChildProgram& program,
+                      const std::vector<uint16_t>& keys) {
+  ChildOutcome outcome;
+  outcome.unread_keys = keys;
+  int master_fd = -1, slave_fd = -1;
+  winsize size{static_cast<unsigned short>(kRows), static_cast<unsigned short>(kColumns), 0, 0};
+  if (::openpty(&master_fd, &slave_fd, nullptr, nullptr, &size) != 0) {
+    outcome.start_error = errno;
+    return outcome;
+  }
+  // The parent keeps its slave descriptor open, so that the terminal and its unread input
+  // outlive the child.
+  Descriptor master(master_fd), slave(slave_fd);
+  SetFlag(master_fd, F_GETFD, F_SETFD, FD_CLOEXEC);
+  SetFlag(slave_fd, F_GETFD, F_SETFD, FD_CLOEXEC);
+  SetFlag(master_fd, F_GETFL, F_SETFL, O_NONBLOCK);
+
+  std::vector<SentInput> sent;
+  std::string preload;
+  for (uint16_t word : keys) {
+    sent.push_back({SentInput::Kind::kKey, word, BytesForKey(word)});
+    preload += sent.back().bytes;
+  }
+  PreLoad(master_fd, slave_fd, preload);
+  auto finish = [&] { outcome.unread_keys = UnreadKeys(sent, TakeUnread(slave_fd)); };
+
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    outcome.start_error = errno;
+    finish();
+    return outcome;
+  }
+  Descriptor error_read(pipe_fds[0]), error_write(pipe_fds[1]);
+  std::vector<char*> argv = PointersTo(program.arguments);
+  std::vector<char*> envp = PointersTo(program.environment);
+  pid_t pid = ::fork();
+  if (pid == 0) StartChild(slave_fd, pipe_fds[1], program.path.c_str(), argv.data(), envp.data());
+  if (pid < 0) {
+    outcome.start_error = errno;
+    finish();
+    return outcome;
+  }
+  error_write.Reset();
+  int exec_error = 0;
+  ssize_t got;
+  while ((got = ::read(error_read.get(), &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+  }
+  if (got == sizeof exec_error) {
+    Reap(pid);
+    outcome.start_error = exec_error;
+    finish();
+    return outcome;
+  }
+
+  std::string pending;  // input on its way to the child: typed bytes, answers to queries
+  ChildScreen screen(machine, [&](std::string_view answer) {
+    sent.push_back({SentInput::Kind::kAnswer, 0, std::string(answer)});
+    pending += answer;
+  });
+  Descriptor exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  int typed_fd = machine.host().ChildInput();
+  int status = 0;
+  bool done = false, unshown = false;
+  auto shown = Clock::now();
+  std::string buffer(kReadChunk, '\0');
+  while (!done) {
+    int timeout = -1;
+    if (unshown) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(shown + kPresentInterval -
+                                                                        Clock::now());
+      timeout = std::max(0, static_cast<int>(left.count()));
+    }
+    if (exited.get() < 0 && (timeout < 0 || timeout > kWaitPollMs)) timeout = kWaitPollMs;
+    pollfd fds[3] = {
+        {master_fd, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0},
+        {exited.get(), POLLIN, 0},
+        {typed_fd, POLLIN, 0},
+    };
+    if (::poll(fds, 3, timeout) < 0 && errno != EINTR) break;
+    if (fds[0].revents & POLLIN) {
+      ssize_t n = ::read(master_fd, buffer.data(), buffer.size());
+      if (n > 0) {
+        screen.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+        unshown = true;
+      }
+    }
+    if (fds[2].revents & (POLLIN | POLLHUP)) {
+      ssize_t n = ::read(typed_fd, buffer.data(), buffer.size());
+      if (n > 0) {
+        sent.push_back({SentInput::Kind::kTyped, 0, buffer.substr(0, static_cast<size_t>(n))});
+        pending += sent.back().bytes;
+      } else {
+        typed_fd = -1;
+      }
+    }
+    if (!pending.empty()) pending = WriteSome(master_fd, std::move(pending));
+    if (exited.get() >= 0 ? (fds[1].revents & POLLIN) != 0
+                          : ::waitpid(pid, &status, WNOHANG) == pid) {
+      done = true;
+    }
+    if (unshown && Clock::now() >= shown + kPresentInterval) {
+      screen.StoreCursor();
+      machine.Present();
+      shown = Clock::now();
+      unshown = false;
+    }
+  }
+  if (exited.get() >= 0 || !done) status = Reap(pid);
+  outcome.exit_code = ExitCode(status);
+
+  // Everything the child wrote is in the terminal by now; a read that finds nothing has waited
+  // for the tty to pass on what it still held.
+  ssize_t n;
+  while ((n = ::read(master_fd, buffer.data(), buffer.size())) > 0) {
+    screen.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+  }
+  screen.StoreCursor();
+  machine.Present();
+  finish();
+  return outcome;
+}
+
+}  // namespace pc::exec

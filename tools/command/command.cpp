@@ -1,0 +1,86 @@
+// The command interpreter: "command.com /C NAME ARGUMENTS..." runs the program NAME, found on
+// the search path without regard to letter case, with the arguments as they stand, and ends
+// with its exit code. No shell ever sees the command.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kRunSwitch = "/C";
+constexpr std::string_view kBadCommand = "Bad command or file name\n";
+constexpr int kBadCommandExit = 1;
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool IsProgram(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+// The program called `name` in a directory (given with its closing slash): the exact name first,
+// else the first name in sort order that differs only in letter case.
+std::string FindIn(const std::string& prefix, const std::string& name) {
+  if (IsProgram(prefix + name)) return prefix + name;
+  std::vector<std::string> matches;
+  if (DIR* dir = ::opendir(prefix.c_str())) {
+    while (dirent* entry = ::readdir(dir)) {
+      if (SameIgnoringCase(entry->d_name, name) && IsProgram(prefix + entry->d_name)) {
+        matches.push_back(prefix + entry->d_name);
+      }
+    }
+    ::closedir(dir);
+  }
+  std::sort(matches.begin(), matches.end());
+  return matches.empty() ? std::string() : matches.front();
+}
+
+// A name with a slash names its file; any other is looked for in each directory of PATH.
+std::string FindProgram(const std::string& name) {
+  size_t slash = name.rfind('/');
+  if (slash != std::string::npos) return FindIn(name.substr(0, slash + 1), name.substr(slash + 1));
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path ? path : "";
+  while (true) {
+    size_t colon = directories.find(':');
+    std::string_view directory = directories.substr(0, colon);
+    std::string found = FindIn(directory.empty() ? "./" : std::string(directory) + "/", name);
+    if (!found.empty() || colon == std::string_view::npos) return found;
+    directories.remove_prefix(colon + 1);
+  }
+}
+
+int BadCommand() {
+  std::fwrite(kBadCommand.data(), 1, kBadCommand.size(), stdout);
+  std::fflush(stdout);
+  return kBadCommandExit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || !SameIgnoringCase(argv[1], kRunSwitch)) {
+    std::fprintf(stderr, "usage: command.com /C program [arguments]\n");
+    return kBadCommandExit;
+  }
+  if (argc < 3) return 0;
+  std::string name = argv[2];
+  std::string program = name.empty() ? std::string() : FindProgram(name);
+  if (program.empty()) return BadCommand();
+  std::string base = program.substr(program.rfind('/') + 1);
+  argv[2] = base.data();
+  ::execv(program.c_str(), argv + 2);
+  return BadCommand();
+}
