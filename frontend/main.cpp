@@ -2,4 +2,6 @@
 #include "frontend/startup.h"
 #include "pc/program.h"
 
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, &PackdeskMain); }
+int main(int argc, char** argv) {
+  return pc::RunProgram(argc, argv, &PackdeskMain);
+}

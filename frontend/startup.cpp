@@ -1,7 +1,68 @@
 #include "frontend/startup.h"
 
-#include "pc/machine.h"
+#include <string_view>
+
+#include "frontend/compress.h"
+#include "frontend/console.h"
+#include "frontend/frame.h"
+#include "frontend/state.h"
+#include "pc/dos/interrupts.h"
+#include "pc/dos/process.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/video.h"
+
+namespace {
+
+constexpr std::string_view kSwitch = " /U";
+constexpr std::string_view kComExtension = ".COM";
+
+// The break handler: returning from it lets PACKDESK go on, so Ctrl-C and Ctrl-Break do nothing.
+void IgnoreBreak(pc::IsrRegs&) {}
+
+// 1-based position of `what` in `text`, 0 when it is not there.
+int16_t PositionOf(std::string_view text, std::string_view what) {
+  size_t at = text.find(what);
+  return at == std::string_view::npos ? int16_t{0} : static_cast<int16_t>(at + 1);
+}
+
+// The command tail without its leading blanks, in upper case, up to its carriage return.
+std::string CommandLine() {
+  std::string_view tail = pc::dos::CommandTail();
+  tail = tail.substr(0, tail.find('\r'));
+  size_t first = tail.find_first_not_of(' ');
+  std::string text(first == std::string_view::npos ? std::string_view{} : tail.substr(first));
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
 
 void PackdeskMain() {
-  pc::Machine::Current().ConsoleWrite("PACKDESK v. 3.00\r\n");
+  ResetState();
+  ForgetVideoSegment();
+  pc::dos::SetInterruptVector(pc::kIntBreak, &IgnoreBreak);
+  VideoMode(DisplayMode);
+  SetColourScheme();
+
+  std::string command_line = CommandLine();
+  SwitchPosition = PositionOf(command_line, kSwitch);
+  if (SwitchPosition != 0) {
+    FileName = command_line.substr(0, static_cast<size_t>(SwitchPosition - 1));
+    FileName.erase(FileName.find_last_not_of(' ') + 1);
+  } else {
+    FileName = command_line;
+  }
+  ComPosition = PositionOf(FileName, kComExtension);
+  OpeningSteps();
+}
+
+void UsageScreen() {
+  ConsoleLine("PACKDESK v. 3.00");
+  ConsoleLine("Syntax:  PACKDESK [name of EXE or COM file to be compressed]");
+  ConsoleLine("         Extension is required for COM files, but not for EXE");
+  ConsoleLine("         To decompress type:  PACKDESK EXEfilename /u");
+  ShowCursor();
+  pc::dos::Terminate(static_cast<uint8_t>(ExitStatus::kFinished));
 }

@@ -1,0 +1,34 @@
+#include "frontend/access.h"
+
+#include "frontend/console.h"
+#include "frontend/frame.h"
+#include "frontend/state.h"
+#include "toolkit/files.h"
+
+namespace {
+
+// FileAttrib modes.
+constexpr int16_t kAttribRead = 1;
+constexpr int16_t kAttribWrite = 2;
+
+constexpr int16_t kReadOnlyBit = 0x01;  // DOS attribute byte
+
+}  // namespace
+
+void AccessCheck(std::string& name) {
+  int16_t mode = kAttribRead;
+  int16_t attributes = 0;
+  int16_t result = 0;
+  FileAttrib(name, mode, attributes, result);
+  if (result != 0) {
+    ConsoleLine("Can't access file");
+    ShowCursor();
+    ClosingSequence(ExitStatus::kNotReachable);
+  }
+  if ((attributes & kReadOnlyBit) != 0) {
+    mode = kAttribWrite;
+    attributes = 0;
+    FileAttrib(name, mode, attributes, result);
+    ReadOnlyFlag = kTrue;
+  }
+}

@@ -1,0 +1,134 @@
+#include "frontend/compress.h"
+
+#include <string>
+
+#include "frontend/access.h"
+#include "frontend/decompress.h"
+#include "frontend/frame.h"
+#include "frontend/launch.h"
+#include "frontend/scan.h"
+#include "frontend/split.h"
+#include "frontend/startup.h"
+#include "frontend/state.h"
+#include "toolkit/files.h"
+#include "toolkit/keyboard.h"
+
+namespace {
+
+// FileOpen and FileStamp modes, and the access byte of an open for reading.
+constexpr int16_t kOpenExisting = 0;
+constexpr int16_t kReadAccess = 0;
+constexpr int16_t kStampRead = 1;
+
+constexpr int16_t kSummaryHeadingRow = 10;
+constexpr int16_t kSourceRow = 12;
+constexpr int16_t kBeforeRow = 13;
+constexpr int16_t kAfterRow = 14;
+constexpr int16_t kReductionRow = 15;
+constexpr int16_t kDatedRow = 17;
+constexpr int16_t kUnsuccessfulRow = 18;
+constexpr int16_t kUnsuccessfulColumn = 35;
+
+// What the compressor finds waiting: "O" stops it at its questions on the first run, "N" makes
+// a repeated run go on.
+const std::string kFirstRunKeys = "O\r";
+const std::string kRepeatRunKeys = "N\r";
+
+void SaveDateTime() {
+  int16_t mode = kOpenExisting;
+  int16_t access = kReadAccess;
+  int16_t attributes = 0;
+  int16_t handle = 0;
+  int16_t result = 0;
+  FileOpen(mode, FileServicesName, access, attributes, handle, result);
+  SavedTimeText = "  :  :  ";
+  SavedDateText = "  /  /  ";
+  if (result != 0) return;  // nothing open: nothing to read or close
+  int16_t stamp = kStampRead;
+  FileStamp(handle, stamp, SavedTimeText, SavedDateText, result);
+  std::string close;
+  FileOpen(mode, close, access, attributes, handle, result);
+}
+
+// Puts blanks in front of the text until it is as long as `width`.
+void RightJustify(std::string& text, size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+}
+
+[[noreturn]] void Summary() {
+  MessageBox();
+  if (ReductionText.empty()) ReductionText = "0";
+  Print(" SUMMARY:  " + FileName + ".EXE ", kSummaryHeadingRow, kBoxTextColumn, HiliteColor);
+  if (ComMark == kTrue) {
+    Print("   .COM file source:  " + ComSizeText + " bytes", kSourceRow, kBoxTextColumn,
+          BrightColor);
+  }
+  if (ExepackMark == kTrue) {
+    Print("   EXEPACKed source:  " + ExepackSizeText + " bytes", kSourceRow, kBoxTextColumn,
+          BrightColor);
+    Print("      Unpacked size:  " + BeforeSizeText + " bytes", kBeforeRow, kBoxTextColumn,
+          BrightColor);
+  } else {
+    Print(" Before compression:  " + BeforeSizeText + " bytes", kBeforeRow, kBoxTextColumn,
+          BrightColor);
+  }
+  if (!BeforeSizeText.empty()) {
+    RightJustify(AfterSizeText, BeforeSizeText.size());
+    RightJustify(ReductionText, BeforeSizeText.size());
+  }
+  Print("  After compression:  " + AfterSizeText + " bytes", kAfterRow, kBoxTextColumn,
+        BrightColor);
+  Print("     Size reduction:  " + ReductionText + " bytes " + PercentageText, kReductionRow,
+        kBoxTextColumn, BrightColor);
+  if (FailureFlag == kFalse) {
+    Print(" File given original date and time", kDatedRow, kBoxTextColumn, BrightColor);
+  } else {
+    Print(" COMPRESSION WAS UNSUCCESSFUL. ", kUnsuccessfulRow, kUnsuccessfulColumn,
+          static_cast<int16_t>(HiliteColor + kAttrBlink));
+  }
+  Print("", kNoticeRow, kNoticeColumn, PlainColor);
+  ClosingSequence(FailureFlag == kTrue ? ExitStatus::kUnsuccessful : ExitStatus::kFinished);
+}
+
+}  // namespace
+
+void OpeningSteps() {
+  WorkingText = FileName;
+  SplitDelimiter = ".";
+  SplitStep();
+  FileName = TokenArray[1];
+  SplitDelimiter = " ";
+  if (TokenCount == 0) UsageScreen();
+
+  CursorVisibility = kFalse;
+  PlaceCursor(kHeadingRow, kFirstColumn, CursorVisibility);
+  WorkFrame();
+  TitleLine();
+  FileServicesName = FileName + ".EXE" + '\0';
+  AccessCheck(FileServicesName);
+  SaveDateTime();
+  if (ComPosition == 0 && SwitchPosition != 0) Decompression();
+
+  std::string keys = kFirstRunKeys;
+  StuffKeys(keys);
+  CompressionRun();
+}
+
+void CompressionRun() {
+  WorkFrame();
+  Print(" COMPRESS " + FileName + ".EXE ", kHeadingRow, kFirstColumn, HiliteColor);
+  if (ReadOnlyFlag == kTrue) {
+    Print(" File attributes changed from read-only. ", kHeadingRow, kNoteColumn, BrightColor);
+    ReadOnlyFlag = kFalse;
+  }
+  CommandText = "LZEXE " + FileName;
+  Launch();
+  DropWaitingKey();
+  CompressorScreenScan();
+  Summary();
+}
+
+void StuffRepeatRunKeys() {
+  std::string keys = kRepeatRunKeys;
+  StuffKeys(keys);
+}

@@ -1,0 +1,6 @@
+// Decompression through UNLZEXE, chosen by " /U" behind an EXE file's name.
+#pragma once
+
+// Runs the decompressor on file name + ".EXE", swaps the decompressed program in, keeps the
+// compressed one as file name + ".OLZ", and shows the sizes. Never returns.
+[[noreturn]] void Decompression();

@@ -1,0 +1,53 @@
+// PACKDESK's screen frame: the print step, the work frame, the title line, the message box, and
+// the endings of a run (the closing sequence with its date-and-time restore).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Rows and columns of the fixed layout.
+inline constexpr int16_t kFirstColumn = 1;
+inline constexpr int16_t kHeadingRow = 1;
+inline constexpr int16_t kNoteColumn = 30;  // the read-only note on the heading row
+inline constexpr int16_t kOutputRow = 4;    // outside programs write from here
+inline constexpr int16_t kBoxTextColumn = 27;
+inline constexpr int16_t kErrorRow = 19;
+inline constexpr int16_t kNoticeRow = 23;
+inline constexpr int16_t kNoticeColumn = 12;  // (80 - 56) / 2
+inline constexpr int16_t kTitleRow = 25;
+
+// How a run ends, as the exit status a calling script sees.
+enum class ExitStatus : uint8_t {
+  kFinished = 0,      // a summary was shown, or the user chose to stop
+  kNotReachable = 1,  // the access check could not reach the file
+  kRefused = 2,       // an outside program refused the file, or left no file to work on
+  kUnsuccessful = 3,  // the compressor said that compression did not pay
+  kFailed = 4,        // an error report: a program could not be started, a rename failed
+};
+
+// Writes a text at a row and column of page 0 in an attribute, through the working text.
+void Print(const std::string& text, int16_t row, int16_t column, int16_t attribute);
+// The same, in HiliteColor with the blink bit, on the error row from column 1.
+void PrintError(const std::string& text);
+
+// Clears the heading row and the work window, draws both separator lines and leaves the cursor at
+// row 1, column 1 with the current cursor visibility.
+void WorkFrame();
+// Writes the regular title line centred on row 25.
+void TitleLine();
+// Writes a title line text centred on row 25.
+void WriteTitleLine(const std::string& title);
+// Draws the message box over rows 9 to 19, columns 24 to 75.
+void MessageBox();
+
+// Takes one keystroke out of the type-ahead buffer when one is waiting.
+void DropWaitingKey();
+// Gives file name + ".EXE" the saved time and date; does nothing when it cannot.
+void RestoreDateTime();
+
+// Drops a waiting key, restores the file's date and time, blanks row 25, leaves the cursor
+// visible on row 24 and ends the program.
+[[noreturn]] void ClosingSequence(ExitStatus status);
+// The closing sequence without the date-and-time restore, for runs in which no file is to be
+// dated.
+[[noreturn]] void ClosingWithoutRestore(ExitStatus status);

@@ -1,0 +1,31 @@
+#include "frontend/launch.h"
+
+#include <optional>
+#include <string>
+
+#include "frontend/frame.h"
+#include "frontend/report.h"
+#include "frontend/state.h"
+#include "pc/dos/exec.h"
+#include "pc/dos/process.h"
+
+namespace {
+
+constexpr size_t kMaxCommandText = 124;  // what fits the interpreter's tail behind "/C "
+
+}  // namespace
+
+LaunchFunction LaunchHook = &pc::dos::Exec;
+
+void Launch() {
+  if (CommandText.size() > kMaxCommandText) {
+    ReportError(" CAN'T RUN " + CommandText.substr(0, CommandText.find(' ')) +
+                ": THE COMMAND IS LONGER THAN 124 CHARACTERS. ");
+  }
+  PlaceCursor(kOutputRow, kFirstColumn, CursorVisibility);
+  std::string interpreter = pc::dos::Environment("COMSPEC").value_or("\\COMMAND.COM");
+  std::string tail = "/C " + CommandText;
+  uint8_t exit_code = 0;
+  pc::dos::Status status = LaunchHook(interpreter, tail, exit_code);
+  if (!status.ok()) ReportError(" CAN'T START " + interpreter + ": " + DosErrorText(status) + ". ");
+}

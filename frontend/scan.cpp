@@ -1,0 +1,90 @@
+#include "frontend/scan.h"
+
+#include <string_view>
+
+#include "frontend/exepack.h"
+#include "frontend/frame.h"
+#include "frontend/overlay.h"
+#include "frontend/split.h"
+#include "frontend/state.h"
+#include "toolkit/video.h"
+
+namespace {
+
+constexpr int16_t kFirstRow = 1;
+constexpr int16_t kLastRow = 20;
+constexpr int16_t kRowLength = 80;
+
+// The compressor's phrases, in code page 437 (82h é, 85h à).
+constexpr std::string_view kAlreadyCompressed = "a d\x82j\x85 \x82t\x82 compact\x82";
+constexpr std::string_view kNotFound = "Fichier non trouv";
+constexpr std::string_view kNotExe = "n'est pas un fichier .EXE.";
+constexpr std::string_view kSizeLine = "Passage de";
+constexpr std::string_view kGainLine = "Gain:";
+constexpr std::string_view kNotWorthIt = "assez efficace";
+constexpr std::string_view kOverlayLine = "Sa taille est de";
+constexpr std::string_view kExepackLine = "avec EXEPACK (c) Microsoft";
+
+// Token positions in the compressor's rows.
+constexpr size_t kBeforeSizeToken = 3;
+constexpr size_t kAfterSizeToken = 5;
+constexpr size_t kReductionToken = 2;
+constexpr size_t kPercentageToken = 4;
+constexpr size_t kCountedSizeToken = 5;
+constexpr size_t kExpectedSizeToken = 12;
+
+bool Holds(const std::string& row, std::string_view phrase) {
+  return row.find(phrase) != std::string::npos;
+}
+
+[[noreturn]] void EndWithMessage(const std::string& message) {
+  PrintError(message);
+  ClosingSequence(ExitStatus::kRefused);
+}
+
+void Split(const std::string& row) {
+  WorkingText = row;
+  SplitStep();
+}
+
+}  // namespace
+
+std::string ReadRow(int16_t row) {
+  std::string text(static_cast<size_t>(kRowLength), ' ');
+  int16_t page = 0;
+  int16_t column = 1;
+  int16_t length = kRowLength;
+  ReadScreen(text, page, row, column, length);
+  return text;
+}
+
+void CompressorScreenScan() {
+  for (int16_t row = kFirstRow; row <= kLastRow; ++row) {
+    std::string text = ReadRow(row);
+    if (Holds(text, kNotWorthIt)) FailureFlag = kTrue;
+    if (Holds(text, kAlreadyCompressed)) {
+      EndWithMessage(" CAN'T PROCEED.  FILE " + FileName + ".EXE IS ALREADY COMPRESSED. ");
+    } else if (Holds(text, kNotFound)) {
+      EndWithMessage(" FILE " + FileName + " NOT FOUND. ");
+    } else if (Holds(text, kNotExe)) {
+      EndWithMessage(" CAN'T PROCEED.  THIS IS NOT AN EXE FILE. ");
+    } else if (Holds(text, kSizeLine)) {
+      Split(text);
+      BeforeSizeText = TokenArray[kBeforeSizeToken];
+      AfterSizeText = TokenArray[kAfterSizeToken];
+    } else if (Holds(text, kGainLine)) {
+      Split(text);
+      ReductionText = TokenArray[kReductionToken];
+      PercentageText = TokenArray[kPercentageToken];
+      size_t bracket = PercentageText.find(')');
+      if (bracket != std::string::npos) PercentageText.erase(bracket + 1);
+    } else if (Holds(text, kOverlayLine) && OverlayCheckFlag == kTrue) {
+      Split(text);
+      CountedSizeText = TokenArray[kCountedSizeToken];
+      ExpectedSizeText = TokenArray[kExpectedSizeToken];
+      OverlayWarning();
+    } else if (Holds(text, kExepackLine) && ExepackCheckFlag == kTrue) {
+      ExepackQuestion();
+    }
+  }
+}

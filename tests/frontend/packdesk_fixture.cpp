@@ -1,0 +1,226 @@
+#include "packdesk_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/launch.h"
+#include "frontend/startup.h"
+#include "pc/bios/keyboard.h"
+#include "pc/bios/video.h"
+#include "pc/dos/exec.h"
+#include "pc/hw/bda.h"
+#include "pc/program.h"
+
+namespace packdesk_test {
+
+PackdeskTest* PackdeskTest::current_ = nullptr;
+
+namespace {
+
+std::string CellText(std::span<const uint8_t> cells, int row, int column, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    text += static_cast<char>(cells[static_cast<size_t>(((row - 1) * 80 + column - 1 + i) * 2)]);
+  }
+  return text;
+}
+
+uint8_t CellAttr(std::span<const uint8_t> cells, int row, int column) {
+  return cells[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2 + 1)];
+}
+
+}  // namespace
+
+std::string Launched::Text(int row, int column, int length) const {
+  return CellText(cells, row, column, length);
+}
+
+uint8_t Launched::Attr(int row, int column) const {
+  return CellAttr(cells, row, column);
+}
+
+void PackdeskTest::SetUp() {
+  previous_dir_ = std::filesystem::current_path();
+  current_ = this;
+  LaunchHook = &Stand_in;
+  Fresh();
+}
+
+void PackdeskTest::Fresh() {
+  machine_.reset();
+  host = pc::VirtualHost();
+  launched.clear();
+  children_.clear();
+  std::filesystem::current_path(previous_dir_);
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  dir_ = std::filesystem::temp_directory_path() /
+         ("packdesk-" + std::to_string(::getpid()) + "-" + name);
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+  std::filesystem::current_path(dir_);
+}
+
+void PackdeskTest::TearDown() {
+  LaunchHook = &pc::dos::Exec;
+  current_ = nullptr;
+  machine_.reset();
+  std::filesystem::current_path(previous_dir_);
+  std::filesystem::remove_all(dir_);
+}
+
+pc::Machine& PackdeskTest::machine() {
+  if (!machine_) machine_ = std::make_unique<pc::Machine>(host);
+  return *machine_;
+}
+
+void PackdeskTest::Children(std::vector<Child> children) {
+  children_ = std::move(children);
+}
+
+int PackdeskTest::Run(const std::string& tail) {
+  machine().command_tail = tail;
+  return pc::RunOn(machine(), &PackdeskMain);
+}
+
+pc::dos::Status PackdeskTest::Stand_in(std::string_view program, std::string_view tail,
+                                       uint8_t& exit_code) {
+  PackdeskTest& test = *current_;
+  pc::Machine& m = test.machine();
+  pc::ScreenState screen = m.Screen();
+  Launched record{std::string(program),
+                  std::string(tail),
+                  screen.cursor_row + 1,
+                  screen.cursor_col + 1,
+                  screen.cursor_visible,
+                  {},
+                  std::vector<uint8_t>(screen.cells.begin(), screen.cells.end())};
+  Child child;
+  if (!test.children_.empty()) {
+    child = test.children_.front();
+    test.children_.erase(test.children_.begin());
+  }
+  if (child.refuse != pc::dos::Error::kNone) {
+    test.launched.push_back(record);
+    return pc::dos::Status::Failure(child.refuse);
+  }
+  for (int i = 0; i < child.reads && pc::bios::PeekKey(); ++i) {
+    record.keys_read.push_back(pc::bios::ReadKey());
+  }
+  for (uint16_t key : child.typed) test.host.Press(key);
+  for (const std::string& line : child.lines) {
+    for (char c : line) pc::bios::WriteTeletype(static_cast<uint8_t>(c));
+    pc::bios::WriteTeletype('\r');
+    pc::bios::WriteTeletype('\n');
+  }
+  uint16_t segment = m.DisplaySegment();
+  for (const auto& [row, text] : child.rows) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      auto offset = static_cast<uint16_t>((row - 1) * 160 + i * 2);
+      m.memory().Write8(segment, offset, static_cast<uint8_t>(text[i]));
+      m.memory().Write8(segment, static_cast<uint16_t>(offset + 1), 7);
+    }
+  }
+  if (child.act) child.act();
+  test.launched.push_back(record);
+  exit_code = 0;
+  return pc::dos::Status::Success();
+}
+
+std::string PackdeskTest::Row(int row) {
+  return Text(row, 1, 80);
+}
+
+std::string PackdeskTest::Text(int row, int column, int length) {
+  return CellText(machine().Screen().cells, row, column, length);
+}
+
+uint8_t PackdeskTest::Attr(int row, int column) {
+  return CellAttr(machine().Screen().cells, row, column);
+}
+
+std::vector<uint16_t> PackdeskTest::WaitingKeys() {
+  pc::Memory& memory = machine().memory();
+  std::vector<uint16_t> keys;
+  uint16_t head = memory.Read16(pc::bda::kSegment, pc::bda::kKeyHead);
+  uint16_t tail = memory.Read16(pc::bda::kSegment, pc::bda::kKeyTail);
+  while (head != tail) {
+    keys.push_back(memory.Read16(pc::bda::kSegment, head));
+    head = static_cast<uint16_t>(head + 2);
+    if (head >= pc::bda::kKeyBufferEnd) head = pc::bda::kKeyBuffer;
+  }
+  return keys;
+}
+
+void PackdeskTest::WriteFile(const std::string& name, const std::string& content) {
+  std::ofstream(Path(name), std::ios::binary) << content;
+}
+
+std::string PackdeskTest::ReadFile(const std::string& name) {
+  std::ifstream in(Path(name), std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void PackdeskTest::SetStamp(const std::string& name, int year, int month, int day, int hour,
+                            int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  utimbuf times{};
+  times.actime = times.modtime = std::mktime(&tm);
+  ASSERT_EQ(::utime(Path(name).c_str(), &times), 0) << name;
+}
+
+std::string PackdeskTest::Stamp(const std::string& name) {
+  struct stat info {};
+  if (::stat(Path(name).c_str(), &info) != 0) return "missing";
+  std::tm tm{};
+  localtime_r(&info.st_mtime, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+  return text;
+}
+
+std::vector<std::string> PackdeskTest::Listing() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string SizeLine(const std::string& before, const std::string& after) {
+  return "Passage de " + before + " \x85 " + after + " octets.";
+}
+
+std::string GainLine(const std::string& reduction, const std::string& percentage) {
+  return "Gain: " + reduction + " octets " + percentage + " sur le fichier d'origine.";
+}
+
+std::string OverlayLine(const std::string& counted, const std::string& expected) {
+  return "Sa taille est de " + counted + " octets mais son en-tete en annonce " + expected +
+         " octets.";
+}
+
+std::string Pad(const std::string& text, size_t length) {
+  std::string padded = text;
+  if (padded.size() < length) padded.append(length - padded.size(), ' ');
+  return padded;
+}
+
+}  // namespace packdesk_test
