@@ -1,5 +1,3 @@
-// DOS function 4B00h on this platform: the program runs as a host process on a pseudo-terminal
-// whose output lands on the emulated screen.
 #include "pc/dos/exec.h"
 
 #include <cerrno>
@@ -7,8 +5,10 @@
 #include <map>
 
 #include "pc/bios/keyboard.h"
+#include "pc/dos/service.h"
 #include "pc/exec/child_run.h"
 #include "pc/host/cp437.h"
+#include "pc/host/dos_paths.h"
 #include "pc/hw/bda.h"
 #include "pc/machine.h"
 
@@ -23,36 +23,26 @@ constexpr std::string_view kInterpreterFile = "command.com";  // its file beside
 const std::map<std::string, std::string> kTerminalEnvironment{
     {"TERM", "xterm"}, {"COLUMNS", "80"}, {"LINES", "25"}};
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// A name without its drive ("C:").
-std::string_view WithoutDrive(std::string_view name) {
-  return name.size() >= 2 && name[1] == ':' ? name.substr(2) : name;
-}
-
 bool IsInterpreter(std::string_view name) {
-  name = WithoutDrive(name);
-  if (name.size() != kInterpreterName.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (Upper(name[i]) != kInterpreterName[i]) return false;
-  }
-  return true;
+  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);  // the drive
+  return SameDosName(name, kInterpreterName);
 }
 
-// The host file for a DOS program name: the interpreter lives beside the running program; any
-// other name is taken as a host path with backslashes for slashes.
-std::filesystem::path HostProgram(const Machine& machine, std::string_view name) {
+// The host file for a DOS program name: the interpreter lives beside the running program; other
+// names go through the DOS name mapping.
+Status HostProgram(const Machine& machine, std::string_view name, std::filesystem::path& path) {
   if (IsInterpreter(name)) {
-    if (machine.program_path.empty()) return {};
-    return std::filesystem::path(machine.program_path).parent_path() / kInterpreterFile;
+    if (machine.program_path.empty()) return Status::Failure(Error::kFileNotFound);
+    path = std::filesystem::path(machine.program_path).parent_path() / kInterpreterFile;
+    return Status::Success();
   }
-  std::string path = Cp437ToUtf8(WithoutDrive(name));
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
+  return WithCriticalErrors([&]() -> Attempt {
+    DosPath target = ResolveDosName(name);
+    if (!target.ok()) return NameFailure(target, Error::kFileNotFound);
+    if (!target.exists) return Status::Failure(Error::kFileNotFound);
+    path = target.path;
+    return Status::Success();
+  });
 }
 
 // The child's argv: its name, then the command tail split at blanks. No shell sees the words.
@@ -127,11 +117,12 @@ Error ErrorFor(int error) {
 }  // namespace
 
 Status Exec(std::string_view program, std::string_view tail, uint8_t& exit_code) {
+  BeginCall();
   program = program.substr(0, program.find('\0'));
   if (tail.size() > kMaxCommandTail) return Status::Failure(Error::kBadFormat);
   Machine& machine = Machine::Current();
-  std::filesystem::path path = HostProgram(machine, program);
-  if (path.empty()) return Status::Failure(Error::kFileNotFound);
+  std::filesystem::path path;
+  if (Status found = HostProgram(machine, program, path); !found.ok()) return found;
 
   exec::ChildProgram child{path.string(), Arguments(path, tail), Environment(machine)};
   machine.TakeOver();

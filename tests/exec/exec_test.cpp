@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -85,6 +86,14 @@ std::string HexOf(std::string_view bytes) {
     hex += kDigits[static_cast<uint8_t>(c) & 0xF];
   }
   return hex;
+}
+
+// A host path as a DOS program would spell it: backslashes and capitals.
+std::string DosName(std::string_view path) {
+  std::string name(path);
+  for (char& c : name)
+    c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
 }
 
 class ExecTest : public ::testing::Test {
@@ -233,6 +242,7 @@ TEST_F(ExecTest, ArgumentsArriveLiterally) {
                                              "['r']", "[*]"};
   const std::pair<std::string, std::string> runs[] = {
       {kChild, " args " + words},
+      {DosName(kChild), " args " + words},            // backslashes, capitals
       {kInterpreter, "/C EXEC_CHILD args " + words},  // found on PATH as exec_child
       {"c:\\command.com", "/C exec_child  args  " + words},
   };
@@ -287,6 +297,8 @@ TEST_F(ExecTest, FailuresGiveADosErrorAndKeepTheKeys) {
        "/C EXEC_CHILD", Error::kFileNotFound},
       {"no running program's path", "", kInterpreter, "/C EXEC_CHILD", Error::kFileNotFound},
       {"no such program", m.program_path, (work / "missing").string(), "", Error::kFileNotFound},
+      {"no such directory", m.program_path, (work / "missing" / "prog").string(), "",
+       Error::kPathNotFound},
       {"not executable", m.program_path, plain.string(), "", Error::kAccessDenied},
   };
   for (const Case& c : cases) {
