@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include <filesystem>
+
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
 #include "pc/dos/state.h"
@@ -12,8 +14,9 @@ Machine* g_current = nullptr;
 
 constexpr uint16_t kCrtColorBase = 0x3D4;
 constexpr uint16_t kCrtMonoBase = 0x3B4;
-constexpr uint8_t kModeColor80 = 3;  // int 10h video mode: 80x25 colour text
-constexpr uint8_t kModeMono80 = 7;   // int 10h video mode: 80x25 monochrome text
+constexpr uint8_t kModeColor80 = 3;            // int 10h video mode: 80x25 colour text
+constexpr uint8_t kModeMono80 = 7;             // int 10h video mode: 80x25 monochrome text
+constexpr uint8_t kTakeOverRefusedStatus = 1;  // exit code when the terminal is too small
 }  // namespace
 
 Machine::Machine(Host& host) : host_(host), dos_(std::make_unique<dos::DosState>()) {
@@ -37,14 +40,20 @@ Machine::Machine(Host& host) : host_(host), dos_(std::make_unique<dos::DosState>
   m.Write16(kSegment, kTicks + 2, static_cast<uint16_t>(last_ticks_ >> 16));
 }
 
-Machine::~Machine() { g_current = previous_; }
+Machine::~Machine() {
+  g_current = previous_;
+}
 
-Machine& Machine::Current() { return *g_current; }
+Machine& Machine::Current() {
+  return *g_current;
+}
 
 void Machine::Housekeeping(int wait_ms) {
   using namespace bda;
   uint32_t now = host_.Ticks();
-  if (now < last_ticks_) memory_.Write8(kSegment, kMidnight, 1);
+  // The count falls back by most of a day when midnight passes; a small step back is the host's
+  // clock being set, not a new day.
+  if (now + kTicksPerDay / 2 < last_ticks_) memory_.Write8(kSegment, kMidnight, 1);
   last_ticks_ = now;
   memory_.Write16(kSegment, kTicks, static_cast<uint16_t>(now));
   memory_.Write16(kSegment, kTicks + 2, static_cast<uint16_t>(now >> 16));
@@ -63,11 +72,13 @@ uint16_t Machine::DisplaySegment() const {
 }
 
 void Machine::TakeOver() {
-  if (taken_over_) return;
+  if (taken_over_ || takeover_refused_) return;
   std::string why;
   if (!host_.TakeOver(why)) {
-    host_.Notice(why);
-    Exit(1);
+    takeover_refused_ = true;
+    std::string name = std::filesystem::path(program_path).filename().string();
+    host_.Notice(name.empty() ? why : name + ": " + why);
+    Exit(kTakeOverRefusedStatus);
   }
   taken_over_ = true;
 }
@@ -89,12 +100,12 @@ ScreenState Machine::Screen() const {
 }
 
 void Machine::Present() {
-  if (!taken_over_ && memory_.video_written()) TakeOver();
+  if (memory_.video_written()) TakeOver();
   if (taken_over_) host_.Present(Screen());
 }
 
 void Machine::ConsoleWrite(std::string_view cp437) {
-  if (!taken_over_ && memory_.video_written()) TakeOver();
+  if (memory_.video_written()) TakeOver();
   if (!taken_over_) {
     host_.WriteConsole(cp437);
     return;
@@ -103,6 +114,8 @@ void Machine::ConsoleWrite(std::string_view cp437) {
   Present();
 }
 
-void Machine::Exit(uint8_t code) { throw ProgramExit{code}; }
+void Machine::Exit(uint8_t code) {
+  throw ProgramExit{code};
+}
 
 }  // namespace pc

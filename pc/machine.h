@@ -36,6 +36,7 @@ class Machine {
   static Machine& Current();
 
   Memory& memory() { return memory_; }
+  const Memory& memory() const { return memory_; }
   PortState& ports() { return ports_; }
   Host& host() { return host_; }
   dos::DosState& dos() { return *dos_; }
@@ -54,7 +55,8 @@ class Machine {
   // The text video segment the adapter shows: B000h for monochrome, else B800h.
   uint16_t DisplaySegment() const;
   bool taken_over() const { return taken_over_; }
-  // Takes the terminal over for full-screen drawing (first direct screen access).
+  // Takes the terminal over for full-screen drawing (first direct screen access). When the host
+  // cannot show the screen, tells the user why and ends the program.
   void TakeOver();
   // A moment the user can look: draws what changed.
   void Present();
@@ -80,6 +82,7 @@ class Machine {
   std::unique_ptr<dos::DosState> dos_;
   uint32_t last_ticks_ = 0;
   bool taken_over_ = false;
+  bool takeover_refused_ = false;  // the terminal could not show the screen: line output only
   Machine* previous_ = nullptr;
 };
 

@@ -7,25 +7,23 @@
 #include "pc/dos/process.h"
 #include "pc/host/cp437.h"
 #include "pc/host/stdio_host.h"
+#include "pc/host/terminal_host.h"
 
 extern char** environ;
 
 namespace pc {
 
-int RunOn(Machine& machine, ProgramMain main) {
-  int code = 0;
-  try {
-    main();
-  } catch (const ProgramExit& exit) {
-    code = exit.code;
-  }
+namespace {
+
+constexpr int kInternalErrorStatus = 70;  // the program stopped on a fault of its own
+
+// The program has ended: its files are closed, the screen shows its last state and the host gets
+// the terminal back.
+void Finish(Machine& machine) {
   dos::EndProgram();
   machine.Present();
   machine.host().Leave(machine.Screen(), machine.taken_over());
-  return code;
 }
-
-namespace {
 
 // The command tail DOS would hand over: a blank before each word.
 std::string CommandTailFrom(int argc, char** argv) {
@@ -45,14 +43,34 @@ void LoadEnvironment(Machine& machine) {
 
 }  // namespace
 
+int RunOn(Machine& machine, ProgramMain main) {
+  int code = 0;
+  try {
+    main();
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  } catch (...) {
+    Finish(machine);
+    throw;
+  }
+  Finish(machine);
+  return code;
+}
+
 int RunProgram(int argc, char** argv, ProgramMain main) {
-  StdioHost host;
-  Machine machine(host);
+  std::unique_ptr<Host> host = TerminalHost::Open();
+  if (!host) host = std::make_unique<StdioHost>();
+  Machine machine(*host);
   machine.command_tail = CommandTailFrom(argc, argv);
   LoadEnvironment(machine);
   std::error_code ec;
   machine.program_path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  return RunOn(machine, main);
+  try {
+    return RunOn(machine, main);
+  } catch (const std::exception& e) {
+    host->Notice(std::filesystem::path(machine.program_path).filename().string() + ": " + e.what());
+    return kInternalErrorStatus;
+  }
 }
 
 }  // namespace pc

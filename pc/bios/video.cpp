@@ -11,7 +11,9 @@ namespace {
 
 constexpr uint8_t kBel = 0x07, kBs = 0x08, kLf = 0x0A, kCr = 0x0D;
 
-Memory& Mem() { return Machine::Current().memory(); }
+Memory& Mem() {
+  return Machine::Current().memory();
+}
 
 uint8_t* Cell(uint8_t page, int row, int column) {
   auto video = Mem().Video(Machine::Current().DisplaySegment());
@@ -30,9 +32,12 @@ void Scroll(int lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bot
   m.Housekeeping();
   int b = std::min<int>(bottom, kRows - 1), r = std::min<int>(right, kColumns - 1);
   if (top > b || left > r) return;
-  if (!WholeScreen(top, left, bottom, right)) m.TakeOver();
   int height = b - top + 1;
   if (lines == 0 || lines >= height || -lines >= height) lines = height;
+  // Clearing the whole screen leaves a line terminal a line terminal; any other scroll needs the
+  // screen drawn as it is.
+  bool clears_screen = lines == height && WholeScreen(top, left, bottom, right);
+  if (!clears_screen) m.TakeOver();
   uint8_t page = m.memory().Read8(bda::kSegment, bda::kActivePage);
   auto copy_row = [&](int to, int from) {
     for (int c = left; c <= r; ++c) {
@@ -59,7 +64,7 @@ void Scroll(int lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bot
     for (int row = b; row - n >= top; --row) copy_row(row, row - n);
     for (int row = top; row < top + n; ++row) blank_row(row);
   }
-  if (!m.taken_over() && WholeScreen(top, left, bottom, right)) m.host().ClearConsole();
+  if (!m.taken_over()) m.host().ClearConsole();
   m.Present();
 }
 
@@ -86,7 +91,8 @@ void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
   Machine& m = Machine::Current();
   m.Housekeeping();
   if (page > 7) return;
-  if (row != 0 || column != 0) m.TakeOver();
+  bool shown = page == m.memory().Read8(bda::kSegment, bda::kActivePage);
+  if (shown && (row != 0 || column != 0)) m.TakeOver();
   m.memory().Write16(bda::kSegment, static_cast<uint16_t>(bda::kCursorPos + 2 * page),
                      static_cast<uint16_t>(row << 8 | column));
   m.Present();
@@ -105,7 +111,8 @@ void ScrollDown(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uin
 uint16_t ReadCharAndAttribute(uint8_t page) {
   Machine& m = Machine::Current();
   m.Housekeeping();
-  uint16_t pos = m.memory().Read16(bda::kSegment, static_cast<uint16_t>(bda::kCursorPos + 2 * page));
+  uint16_t pos =
+      m.memory().Read16(bda::kSegment, static_cast<uint16_t>(bda::kCursorPos + 2 * page));
   const uint8_t* cell = Cell(page, pos >> 8, pos & 0xFF);
   return cell ? static_cast<uint16_t>(cell[1] << 8 | cell[0]) : 0;
 }

@@ -12,6 +12,8 @@ namespace pc {
 // The glyph a byte shows on the text screen (01h-1Fh are symbols there, 00h a blank).
 char32_t Cp437Glyph(uint8_t byte);
 void AppendGlyphUtf8(std::string& out, uint8_t byte);
+// Appends a Unicode character as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
 
 // Text output: control bytes (below 20h, and 7Fh) pass as controls, the rest become their glyphs.
 std::string Cp437ToUtf8(std::string_view text);

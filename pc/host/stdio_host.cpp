@@ -13,6 +13,8 @@
 namespace pc {
 
 namespace {
+constexpr int kStdOut = 1;  // DOS standard output handle
+
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t n = ::write(fd, text.data(), text.size());
@@ -22,7 +24,9 @@ void WriteAll(int fd, std::string_view text) {
 }
 }  // namespace
 
-uint32_t StdioHost::Ticks() { return LocalTicks(); }
+uint32_t StdioHost::Ticks() {
+  return LocalTicks();
+}
 
 std::optional<KeyStroke> StdioHost::NextKey(int wait_ms) {
   if (input_ended_) return KeyStroke{0x011B, 0};  // Esc, so that a waiting program goes on
@@ -36,11 +40,17 @@ std::optional<KeyStroke> StdioHost::NextKey(int wait_ms) {
   return KeyForByte(byte);
 }
 
-void StdioHost::Sleep(int ms) { ::poll(nullptr, 0, ms); }
+void StdioHost::Sleep(int ms) {
+  ::poll(nullptr, 0, ms);
+}
 
-bool StdioHost::Monochrome() { return std::getenv("NO_COLOR") != nullptr; }
+bool StdioHost::Monochrome() {
+  return std::getenv("NO_COLOR") != nullptr;
+}
 
-void StdioHost::WriteConsole(std::string_view cp437) { WriteAll(STDOUT_FILENO, Cp437ToUtf8(cp437)); }
+void StdioHost::WriteConsole(std::string_view cp437) {
+  WriteAll(STDOUT_FILENO, Cp437ToUtf8(cp437));
+}
 
 void StdioHost::Notice(std::string_view utf8) {
   WriteAll(STDERR_FILENO, std::string(utf8) + "\n");
@@ -60,6 +70,10 @@ void StdioHost::Leave(const ScreenState& screen, bool taken_over) {
   WriteAll(STDOUT_FILENO, out);
 }
 
-int StdioHost::StandardHandle(int dos_handle) { return dos_handle; }
+// Standard output is the console's view: once the screen is taken over, what a program writes
+// there lands on the screen that is written out at the end.
+int StdioHost::StandardHandle(int dos_handle) {
+  return dos_handle == kStdOut ? -1 : dos_handle;
+}
 
 }  // namespace pc

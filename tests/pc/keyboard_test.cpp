@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/hw/bda.h"
 #include "pc/host/virtual_host.h"
+#include "pc/hw/bda.h"
 #include "pc/machine.h"
 
 namespace pc {
