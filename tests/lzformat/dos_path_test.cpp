@@ -1,0 +1,49 @@
+// DOS names on a case-sensitive host.
+#include "dos_path.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+
+namespace tools {
+namespace {
+
+TEST(DosPathTest, ResolvesEachComponentIgnoringCase) {
+  lztest::TempDir dir;
+  dir.Write("prog.exe", {1});
+  dir.Write("Both.EXE", {1});
+  dir.Write("both.exe", {1});
+  dir.Write("BOTH.EXE", {1});
+  dir.Write("Sub/Deep/tool.exe", {1});
+  dir.Write("Sub/X.EXE", {1});
+  dir.Write("exact.EXE", {1});
+  dir.Write("EXACT.EXE", {1});
+  const lztest::InDirectory here(dir.path());
+  const std::string root = dir.path().string();
+
+  struct Case {
+    std::string dos;
+    std::string host;
+  };
+  const std::vector<Case> cases = {
+      {"PROG.EXE", "prog.exe"},
+      {"prog.exe", "prog.exe"},
+      {"EXACT.EXE", "EXACT.EXE"},  // the exact spelling wins
+      {"Exact.exe", "EXACT.EXE"},  // else the first variant in byte order
+      {"both.EXE", "BOTH.EXE"},
+      {"SUB\\DEEP\\TOOL.EXE", "Sub/Deep/tool.exe"},
+      {"sub/x.exe", "Sub/X.EXE"},
+      {".\\SUB\\X.EXE", "./Sub/X.EXE"},
+      {"SUB\\NEW.EXE", "Sub/NEW.EXE"},  // a new file keeps the name as given
+      {"NODIR\\FILE.EXE", "NODIR/FILE.EXE"},
+      {"C:PROG.EXE", "prog.exe"},  // the current directory of drive C
+      {"C:\\" + root.substr(1) + "\\SUB\\X.EXE", root + "/Sub/X.EXE"},
+      {"c:" + root + "/prog.EXE", root + "/prog.exe"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResolveDosPath(c.dos).string(), c.host) << c.dos;
+  }
+}
+
+}  // namespace
+}  // namespace tools

@@ -1,0 +1,20 @@
+// Deterministic stand-ins for real DOS programs, for tests and the benchmark.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "exe_file.h"
+
+namespace lztest {
+
+// A program of about `image_bytes` bytes of load image that looks like compiled 16-bit code:
+// functions built from common instruction patterns, far calls with relocations in several
+// segments, text, word tables and zero-filled areas.
+lzformat::ExeFile SyntheticProgram(size_t image_bytes, uint32_t seed);
+
+// `n` bytes from a fixed pseudo-random sequence.
+std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed);
+
+}  // namespace lztest
