@@ -32,7 +32,8 @@ struct SearchRecord {
 #pragma pack(pop)
 static_assert(sizeof(SearchRecord) == sizeof(FindRecord::search));
 
-constexpr size_t kMaxSearches = 32;  // searches kept for find-next; the oldest goes first
+constexpr size_t kMaxSearches = 32;       // searches kept for find-next; the oldest goes first
+constexpr uint32_t kReplay = UINT32_MAX;  // Search::delivered of a search that no record matches
 constexpr uint8_t kSelectable = kAttrHidden | kAttrSystem | kAttrDirectory;
 constexpr size_t kShortName = sizeof(FindRecord::name) - 1;
 
@@ -123,10 +124,7 @@ Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
         if (!s.listing) s.listing = std::make_unique<hostfs::Directory>(s.dir);
         std::optional<std::string> next = s.listing->Next();
         if (!next) {
-          if (int error = s.listing->error()) {
-            s.listing.reset();  // a retry reads the directory again from where it stood
-            return HostFailure(error, Transfer::kRead);
-          }
+          if (int error = s.listing->error()) return HostFailure(error, Transfer::kRead);
           s.stage = kDone;
           continue;
         }
@@ -204,17 +202,25 @@ Status FindNext() {
   FindData& dta = Dta();
   SearchRecord record;
   std::memcpy(&record, dta.record.search, sizeof record);
-  auto it = state.searches.find(record.serial);
+  uint32_t serial = record.serial;
+  uint32_t delivered = record.delivered;
+  auto it = state.searches.find(serial);
   if (it == state.searches.end()) return Status::Failure(Error::kNoMoreFiles);
   Search& s = it->second;
   Status status = WithCriticalErrors([&]() -> Attempt {
-    if (s.delivered != record.delivered) {
-      Attempt a = Rewind(record.serial, s, record.delivered);
+    if (s.delivered != delivered) {
+      Attempt a = Rewind(serial, s, delivered);
       if (a.critical || !a.status.ok()) return a;
     }
-    return Advance(record.serial, s, dta);
+    return Advance(serial, s, dta);
   });
-  if (!status.ok()) state.searches.erase(record.serial);
+  // An ended search stays, without its open directory, so that a record saved before its end
+  // can go on again; any record replays its place from the start.
+  if (!status.ok()) {
+    s.listing.reset();
+    s.stage = kDone;
+    s.delivered = kReplay;
+  }
   return status;
 }
 

@@ -16,8 +16,9 @@ namespace pc {
 inline constexpr uint8_t kDriveA = 0;  // drive numbers as int 24h passes them
 inline constexpr uint8_t kDriveB = 1;
 inline constexpr uint8_t kDriveC = 2;
-// DOS copies a name into a 128-byte buffer: at most 127 bytes before its closing zero.
-inline constexpr size_t kMaxDosName = 127;
+// The longest name before its closing zero. DOS's own buffer holds 127 bytes; here a name may be
+// as long as the longest host name, so that every name a search reports can be opened.
+inline constexpr size_t kMaxDosName = 255;
 
 // A code page 437 byte in upper case, as DOS compares file names (a-z and the accented small
 // letters that have a capital in the code page).

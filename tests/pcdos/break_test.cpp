@@ -1,0 +1,83 @@
+// Ctrl-C and Ctrl-Break at a DOS call: the system's own break handler ends the program with exit
+// code 255, a program's handler that returns lets the call go on.
+#include <gtest/gtest.h>
+
+#include "dos_fixture.h"
+#include "pc/dos/directory.h"
+#include "pc/dos/interrupts.h"
+#include "pc/dos/process.h"
+#include "pc/program.h"
+
+namespace pcdos {
+namespace {
+
+int g_breaks = 0;
+bool g_call_went_on = false;
+
+void ReturningHandler(pc::IsrRegs&) {
+  ++g_breaks;
+}
+void EndingHandler(pc::IsrRegs& regs) {
+  ++g_breaks;
+  regs.carry = true;
+}
+
+void CallDos() {
+  g_call_went_on = false;
+  pc::dos::GetCurrentDrive();
+  g_call_went_on = true;
+  pc::dos::Terminate(0);
+}
+
+class Break : public DosTest {
+ protected:
+  Break() { g_breaks = 0; }
+};
+
+TEST_F(Break, TheSystemsOwnHandlerEndsTheProgram) {
+  struct Case {
+    const char* what;
+    uint16_t key;
+  } cases[] = {{"Ctrl-C", 0x2E03}, {"Ctrl-Break", 0x0000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_.Press(c.key, 0x04);  // Ctrl held
+    EXPECT_EQ(pc::RunOn(machine_, CallDos), 255);
+    EXPECT_FALSE(g_call_went_on);
+    EXPECT_FALSE(machine_.break_pending);
+  }
+}
+
+TEST_F(Break, AReturningHandlerLetsTheCallGoOn) {
+  pc::dos::SetInterruptVector(pc::kIntBreak, ReturningHandler);
+  machine_.break_pending = true;
+  EXPECT_EQ(pc::RunOn(machine_, CallDos), 0);
+  EXPECT_TRUE(g_call_went_on);
+  EXPECT_EQ(g_breaks, 1);
+  EXPECT_FALSE(machine_.break_pending);
+}
+
+TEST_F(Break, AHandlerReturningWithCarryEndsTheProgram) {
+  pc::dos::SetInterruptVector(pc::kIntBreak, EndingHandler);
+  machine_.break_pending = true;
+  EXPECT_EQ(pc::RunOn(machine_, CallDos), 255);
+  EXPECT_EQ(g_breaks, 1);
+}
+
+TEST_F(Break, NoBreakNoHandlerCall) {
+  pc::dos::SetInterruptVector(pc::kIntBreak, ReturningHandler);
+  EXPECT_EQ(pc::RunOn(machine_, CallDos), 0);
+  EXPECT_EQ(g_breaks, 0);
+}
+
+TEST_F(Break, VectorsComeBackAfterTheProgram) {
+  pc::dos::SetInterruptVector(pc::kIntBreak, ReturningHandler);
+  pc::dos::SetInterruptVector(pc::kIntCriticalError, ReturningHandler);
+  EXPECT_EQ(pc::dos::GetInterruptVector(pc::kIntBreak), ReturningHandler);
+  pc::RunOn(machine_, CallDos);
+  EXPECT_EQ(pc::dos::GetInterruptVector(pc::kIntBreak), nullptr);
+  EXPECT_EQ(pc::dos::GetInterruptVector(pc::kIntCriticalError), nullptr);
+}
+
+}  // namespace
+}  // namespace pcdos

@@ -1,0 +1,132 @@
+// A file's date and time (functions 5700h and 5701h) against the host modification time, in
+// local time; a date set on a handle reaches the file when the handle is closed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+
+#include "dos_fixture.h"
+#include "pc/dos/files.h"
+#include "pc/host/dos_time.h"
+
+namespace pcdos {
+namespace {
+
+using pc::dos::Error;
+
+struct Moment {
+  int year, month, day, hour, minute, second;
+};
+
+time_t LocalTime(const Moment& m) {
+  struct tm t {};
+  t.tm_year = m.year - 1900;
+  t.tm_mon = m.month - 1;
+  t.tm_mday = m.day;
+  t.tm_hour = m.hour;
+  t.tm_min = m.minute;
+  t.tm_sec = m.second;
+  t.tm_isdst = -1;
+  return mktime(&t);
+}
+
+void SetModified(const std::string& path, time_t when) {
+  struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct tm Modified(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  struct tm t {};
+  localtime_r(&st.st_mtime, &t);
+  return t;
+}
+
+struct DateCase {
+  const char* what;
+  Moment moment;
+  uint16_t time, date;  // DOS's words for it
+  int stored_second;    // DOS keeps seconds in steps of two
+};
+
+const DateCase kDates[] = {
+    {"15 March 1991 14:07:33",
+     {1991, 3, 15, 14, 7, 33},
+     (14 << 11) | (7 << 5) | 16,
+     (11 << 9) | (3 << 5) | 15,
+     32},
+    {"2 January 2001 09:30:00",
+     {2001, 1, 2, 9, 30, 0},
+     (9 << 11) | (30 << 5) | 0,
+     (21 << 9) | (1 << 5) | 2,
+     0},
+    {"31 December 2045 23:59:58",
+     {2045, 12, 31, 23, 59, 58},
+     (23 << 11) | (59 << 5) | 29,
+     (65 << 9) | (12 << 5) | 31,
+     58},
+};
+
+class Dates : public DosTest {};
+
+TEST_F(Dates, ReadFromTheHostModificationTime) {
+  for (const DateCase& c : kDates) {
+    SCOPED_TRACE(c.what);
+    MakeFile("f.bin", "x");
+    SetModified("f.bin", LocalTime(c.moment));
+    uint16_t handle = 0, time = 0, date = 0;
+    ASSERT_TRUE(pc::dos::Open("F.BIN", 0, handle).ok());
+    EXPECT_TRUE(pc::dos::GetFileDateTime(handle, time, date).ok());
+    EXPECT_EQ(time, c.time);
+    EXPECT_EQ(date, c.date);
+    pc::dos::Close(handle);
+  }
+}
+
+TEST_F(Dates, WrittenWhenTheHandleIsClosedAlsoAfterReading) {
+  for (const DateCase& c : kDates) {
+    SCOPED_TRACE(c.what);
+    MakeFile("f.bin", "x");
+    SetModified("f.bin", LocalTime({2010, 6, 1, 12, 0, 0}));
+    uint16_t handle = 0, time = 0, date = 0;
+    ASSERT_TRUE(pc::dos::Open("F.BIN", pc::dos::kAccessRead, handle).ok());
+    ASSERT_TRUE(pc::dos::SetFileDateTime(handle, c.time, c.date).ok());
+    EXPECT_EQ(Modified("f.bin").tm_year, 110);                       // not yet
+    EXPECT_TRUE(pc::dos::GetFileDateTime(handle, time, date).ok());  // the handle has it already
+    EXPECT_EQ(time, c.time);
+    EXPECT_EQ(date, c.date);
+    ASSERT_TRUE(pc::dos::Close(handle).ok());
+    struct tm t = Modified("f.bin");
+    EXPECT_EQ(t.tm_year + 1900, c.moment.year);
+    EXPECT_EQ(t.tm_mon + 1, c.moment.month);
+    EXPECT_EQ(t.tm_mday, c.moment.day);
+    EXPECT_EQ(t.tm_hour, c.moment.hour);
+    EXPECT_EQ(t.tm_min, c.moment.minute);
+    EXPECT_EQ(t.tm_sec, c.stored_second);
+  }
+}
+
+TEST_F(Dates, WritingAfterTheDateKeepsTheDate) {
+  uint16_t handle = 0, count = 0;
+  const DateCase& c = kDates[0];
+  ASSERT_TRUE(pc::dos::Create("F.BIN", 0, handle).ok());
+  ASSERT_TRUE(pc::dos::SetFileDateTime(handle, c.time, c.date).ok());
+  uint8_t data[] = {1, 2, 3};
+  ASSERT_TRUE(pc::dos::Write(handle, data, count).ok());
+  ASSERT_TRUE(pc::dos::Close(handle).ok());
+  EXPECT_EQ(Modified("F.BIN").tm_year, 91);
+}
+
+TEST(DosStamps, OutsideDosYearsBecomeTheNearestDosMoment) {
+  pc::DosStamp early = pc::ToDosStamp(LocalTime({1975, 5, 5, 5, 5, 5}));
+  EXPECT_EQ(early.date, (0 << 9) | (1 << 5) | 1);
+  EXPECT_EQ(early.time, 0);
+  pc::DosStamp late = pc::ToDosStamp(LocalTime({2110, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(late.date, (127 << 9) | (12 << 5) | 31);
+}
+
+}  // namespace
+}  // namespace pcdos
