@@ -10,6 +10,7 @@
 #include "pc/host/virtual_host.h"
 #include "pc/hw/bda.h"
 #include "pc/machine.h"
+#include "tests/support/test_pc.h"
 
 namespace {
 
@@ -19,17 +20,7 @@ class KeyboardTest : public testing::Test {
  protected:
   pc::Memory& memory() { return machine_.memory(); }
 
-  // The key words waiting in the type-ahead buffer, head to tail, as the BIOS would hand them out.
-  std::vector<uint16_t> Waiting() {
-    std::vector<uint16_t> words;
-    uint16_t head = memory().Read16(kSegment, kKeyHead);
-    uint16_t tail = memory().Read16(kSegment, kKeyTail);
-    while (head != tail && words.size() < 16) {
-      words.push_back(memory().Read16(kSegment, head));
-      head = static_cast<uint16_t>(head + 2 == kKeyBufferEnd ? kKeyBuffer : head + 2);
-    }
-    return words;
-  }
+  std::vector<uint16_t> Waiting() { return pc::test::WaitingKeys(machine_); }
 
   // Keys typed earlier and not yet read, with the buffer's head moved on past its first slots,
   // as after a program that read some keys.

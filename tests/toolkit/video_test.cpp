@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/cp437.h"
 #include "pc/host/virtual_host.h"
 #include "pc/hw/bda.h"
 #include "pc/machine.h"
+#include "tests/support/test_pc.h"
 
 namespace {
 
@@ -21,37 +21,25 @@ class VideoOnBothAdapters : public testing::TestWithParam<bool> {
   VideoOnBothAdapters() { Restart(); }
 
   void Restart() {
-    machine_ = nullptr;
-    host_.monochrome = GetParam();
-    machine_ = std::make_unique<pc::Machine>(host_);
+    pc_ = nullptr;
+    pc_ = std::make_unique<pc::test::TestPc>(GetParam());
     ForgetVideoSegment();
   }
 
-  pc::Memory& memory() { return machine_->memory(); }
-  uint16_t segment() const { return host_.monochrome ? pc::kMonoSegment : pc::kColorSegment; }
-  std::span<uint8_t> video() { return memory().Video(segment()); }
+  pc::Machine& machine() { return pc_->machine; }
+  pc::Memory& memory() { return machine().memory(); }
+  std::span<uint8_t> video() { return memory().Video(machine().DisplaySegment()); }
   std::span<uint8_t> other_video() {
-    return memory().Video(host_.monochrome ? pc::kColorSegment : pc::kMonoSegment);
+    return memory().Video(GetParam() ? pc::kColorSegment : pc::kMonoSegment);
   }
-
-  // Rows top to bottom, columns left to right (1-based, inclusive) as UTF-8 glyphs.
   std::vector<std::string> Picture(int top, int left, int bottom, int right) {
-    std::vector<std::string> rows;
-    for (int r = top; r <= bottom; ++r) {
-      std::string row;
-      for (int c = left; c <= right; ++c) {
-        pc::AppendGlyphUtf8(row, video()[static_cast<size_t>(((r - 1) * 80 + c - 1) * 2)]);
-      }
-      rows.push_back(row);
-    }
-    return rows;
+    return pc::test::ScreenPicture(machine(), top, bottom, left, right);
   }
   uint8_t AttributeAt(int row, int column) {
-    return video()[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2 + 1)];
+    return pc::test::CellAttribute(machine(), row, column);
   }
 
-  pc::VirtualHost host_;
-  std::unique_ptr<pc::Machine> machine_;
+  std::unique_ptr<pc::test::TestPc> pc_;
 };
 
 std::string Letters(size_t n) {
@@ -242,7 +230,7 @@ TEST_P(VideoOnBothAdapters, ClearWindowBlanksThroughTheBiosAndHomesTheCursor) {
             << "row " << r << " column " << col;
       }
     }
-    pc::ScreenState screen = machine_->Screen();
+    pc::ScreenState screen = machine().Screen();
     EXPECT_EQ(screen.cursor_row, c.top - 1);
     EXPECT_EQ(screen.cursor_col, c.left - 1);
   }
@@ -251,14 +239,14 @@ TEST_P(VideoOnBothAdapters, ClearWindowBlanksThroughTheBiosAndHomesTheCursor) {
 // On the colour adapter each cell is touched with interrupts held off until it is done; their
 // return lets a key typed meanwhile into the buffer. The monochrome adapter needs no such wait.
 TEST_P(VideoOnBothAdapters, OnlyColourCellsWaitForARetraceWithInterruptsOff) {
-  host_.Press(0x1579);
+  pc_->host.Press(0x1579);
   std::string text = "x";
   int16_t page = 0, row = 1, column = 1, attribute = 0x07;
   PrintAt(text, page, row, column, attribute);
   bool key_taken_in = memory().Read16(pc::bda::kSegment, pc::bda::kKeyHead) !=
                       memory().Read16(pc::bda::kSegment, pc::bda::kKeyTail);
   EXPECT_EQ(key_taken_in, !GetParam());
-  EXPECT_TRUE(machine_->interrupts_enabled);
+  EXPECT_TRUE(machine().interrupts_enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, VideoOnBothAdapters, testing::Values(false, true),
