@@ -23,8 +23,10 @@ void TextStream::Bind(uint16_t handle) {
   handle_ = handle;
   bound_ = true;
   buffer_.clear();
+  // Only the console shows each write at once; a pipe is a device too, but is buffered.
+  constexpr uint16_t kConsole = pc::dos::kDevIsDevice | pc::dos::kDevConsoleOutput;
   uint16_t info = 0;
-  buffered_ = !pc::dos::GetDeviceInfo(handle, info).ok() || (info & pc::dos::kDevIsDevice) == 0;
+  buffered_ = !pc::dos::GetDeviceInfo(handle, info).ok() || (info & kConsole) != kConsole;
   if (buffered_) buffer_.reserve(kBufferBytes);
 }
 

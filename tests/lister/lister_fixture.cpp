@@ -1,9 +1,16 @@
 #include "lister_fixture.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +21,10 @@
 namespace fs = std::filesystem;
 
 namespace listertest {
+
+namespace {
+constexpr auto kProgramTimeout = std::chrono::seconds(20);
+}  // namespace
 
 ListerTest::ListerTest() {
   previous_ = fs::current_path();
@@ -45,6 +56,18 @@ void ListerTest::MakeExe(const fs::path& name, const std::string& mark28) {
   MakeFile(name, bytes);
 }
 
+void ListerTest::MakeSocket(const std::string& name) {
+  int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = (dir / name).string();
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(s);
+}
+
 MachineRun ListerTest::RunIn(const std::string& tail, int out_fd,
                              void (*prepare)(pc::Machine&, pc::VirtualHost&)) {
   pc::VirtualHost host;
@@ -73,23 +96,52 @@ ProgramRun ListerTest::RunProgram(const std::vector<std::string>& args, const st
   for (std::string& a : argv) pointers.push_back(a.data());
   pointers.push_back(nullptr);
   fs::path where = cwd.empty() ? dir : cwd;
+
   ProgramRun run;
-  pid_t pid = fork();
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) {
+    ADD_FAILURE() << "forkpty failed";
+    return run;
+  }
   if (pid == 0) {
     int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int in_fd = open("/dev/null", O_RDONLY);
-    if (out_fd < 0 || err_fd < 0 || in_fd < 0 || chdir(where.c_str()) != 0) _exit(127);
-    dup2(in_fd, 0);
+    if (out_fd < 0 || err_fd < 0 || chdir(where.c_str()) != 0) _exit(127);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
     execv(pointers[0], pointers.data());
     _exit(127);
   }
+  // Reads the terminal until the program has ended, so that it never waits on a full terminal.
+  auto drain = [&](int wait_ms) {
+    pollfd pfd{master, POLLIN, 0};
+    if (poll(&pfd, 1, wait_ms) <= 0) return false;
+    char buffer[4096];
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    run.terminal.append(buffer, static_cast<size_t>(n));
+    return true;
+  };
+  auto deadline = std::chrono::steady_clock::now() + kProgramTimeout;
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    run.code = WEXITSTATUS(status);
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    drain(20);
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "pakscan did not end within the time";
+      status = -1;
+      break;
+    }
   }
+  while (drain(0)) {
+  }
+  close(master);
+  if (status >= 0 && WIFEXITED(status)) run.code = WEXITSTATUS(status);
   if (out_path.empty() || fs::is_regular_file(out)) run.out = ReadFile(out);
   run.err = ReadFile(err);
   fs::remove(dir / "..stdout");
@@ -97,9 +149,33 @@ ProgramRun ListerTest::RunProgram(const std::vector<std::string>& args, const st
   return run;
 }
 
+const char kUsageText[] =
+    "\a\r\n"
+    "Simple utility to show which .EXE files have been compressed by the LZEXE.EXE\r\n"
+    "program (versions 0.90 and 0.91).  The output is redirectable.\r\n"
+    "Version 1.0 (c) the PAKSCAN authors  Usage is:\r\n"
+    "\r\n"
+    "   PAKSCAN [filespec]  {/option}\r\n"
+    "\r\n"
+    "where [filespec] can take wildcards, and the options are:\r\n"
+    "\r\n"
+    "  A  -- show All specified files [default]\r\n"
+    "  C  -- show only Compressed files\r\n"
+    "  U  -- show only Uncompressed files\r\n"
+    "\r\n";
+
 std::string Box(const std::string& text) {
   std::string line(text.size() + 2, '\xC4');
   return "\xDA" + line + "\xBF\r\n\xB3 " + text + " \xB3\r\n\xC0" + line + "\xD9\r\n";
+}
+
+std::string DosDir(const fs::path& host_dir) {
+  std::string dos = "C:";
+  for (char c : host_dir.string()) {
+    dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (dos.back() != '\\') dos += '\\';
+  return dos;
 }
 
 std::string ReadFile(const fs::path& path) {

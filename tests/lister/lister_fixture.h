@@ -27,9 +27,10 @@ struct MachineRun {
 
 // What a run of the built program left.
 struct ProgramRun {
-  int code = -1;
-  std::string out;  // standard output, as the host file holds it
-  std::string err;  // standard error
+  int code = -1;         // -1 when it did not end by itself in time
+  std::string out;       // standard output, as the host file holds it
+  std::string err;       // standard error
+  std::string terminal;  // what reached the terminal
 };
 
 class ListerTest : public ::testing::Test {
@@ -39,6 +40,8 @@ class ListerTest : public ::testing::Test {
 
   // Writes a file below the scratch directory (making its directories).
   void MakeFile(const std::filesystem::path& name, const std::string& bytes);
+  // A socket named `name`: an entry that the search lists and that cannot be opened as a file.
+  void MakeSocket(const std::string& name);
   // 64 bytes starting "MZ" with the four bytes at offset 28.
   void MakeExe(const std::filesystem::path& name, const std::string& mark28);
 
@@ -47,8 +50,9 @@ class ListerTest : public ::testing::Test {
   MachineRun RunIn(const std::string& tail, int out_fd = -1,
                    void (*prepare)(pc::Machine&, pc::VirtualHost&) = nullptr);
 
-  // Runs the built program with the arguments, standard output to `out_path` (a scratch file
-  // when empty), in the directory `cwd` (the scratch directory when empty).
+  // Runs the built program at a terminal (a pseudo-terminal that is its controlling terminal
+  // and standard input) with the arguments, standard output redirected to `out_path` (a scratch
+  // file when empty), in the directory `cwd` (the scratch directory when empty).
   ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& out_path = "",
                         const std::filesystem::path& cwd = {});
 
@@ -58,8 +62,15 @@ class ListerTest : public ::testing::Test {
   std::filesystem::path previous_;
 };
 
+// The usage text, code page 437.
+extern const char kUsageText[];
+
 // The three lines of a box around the text, in code page 437, each ended by CR LF.
 std::string Box(const std::string& text);
+
+// The DOS form of a host directory as SpecDir shows it: C:, upper-cased, backslashes, a closing
+// backslash.
+std::string DosDir(const std::filesystem::path& host_dir);
 
 // The whole file.
 std::string ReadFile(const std::filesystem::path& path);
