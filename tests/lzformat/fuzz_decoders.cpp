@@ -1,0 +1,99 @@
+// libFuzzer target for everything that reads untrusted bytes: whole compressed files, the bit
+// stream, both relocation tables and the EXE parser. Inputs that parse are pushed on through
+// the writers and the compressor, whose results must read back unchanged.
+//
+// The first byte picks the decoder (the cheap ones more often); the last modes patch a valid
+// compressed program with the rest of the input (pairs of a 16-bit offset and a byte), which
+// reaches deep into the decoder at once.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "exe_file.h"
+#include "lz_parse.h"
+#include "lz_stream.h"
+#include "lzexe_file.h"
+#include "reloc_table.h"
+#include "synthetic_program.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using lzformat::FormatError;
+
+constexpr size_t kStreamOutputLimit = 1 << 13;
+constexpr size_t kMaxCompressedImage = 1 << 14;  // keeps the compressor mode fast
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void DecompressAndWrite(std::span<const uint8_t> file) {
+  const lzformat::UnpackedProgram u = lzformat::DecompressExe(file);
+  const lzformat::ExeFile back = lzformat::ParseExe(lzformat::WriteExe(u.exe));
+  Check(back.image == u.exe.image);
+  Check(back.relocations.size() == u.exe.relocations.size());
+}
+
+const Bytes& ValidProgram() {
+  static const Bytes file = [] {
+    lzformat::ExeFile exe = lztest::SyntheticProgram(3000, 1);
+    exe.image.resize(5000, 0);
+    return lzformat::CompressExe(exe).file;
+  }();
+  return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::span<const uint8_t> in(data + 1, size - 1);
+  try {
+    switch (data[0] % 16) {
+      case 0:
+      case 1:
+      case 2:
+        DecompressAndWrite(in);
+        break;
+      case 3:
+      case 4:
+        lzformat::DecodeStream(in, kStreamOutputLimit);
+        break;
+      case 5:
+        lzformat::DecodeRelocs091(in);
+        break;
+      case 6:
+        lzformat::DecodeRelocs090(in);
+        break;
+      case 7: {
+        const lzformat::ExeFile exe = lzformat::ParseExe(in);
+        if (exe.image.size() > kMaxCompressedImage) break;
+        const lzformat::UnpackedProgram u =
+            lzformat::DecompressExe(lzformat::CompressExe(exe).file);
+        Check(u.exe.image == exe.image && u.exe.trailer == exe.trailer);
+        break;
+      }
+      case 8: {
+        const Bytes image(in.begin(), in.end());
+        for (const lzformat::ParseMode mode :
+             {lzformat::ParseMode::kGreedy, lzformat::ParseMode::kOptimal}) {
+          const Bytes stream = lzformat::EncodeStream(image, lzformat::Parse(image, {mode, 8}));
+          Check(lzformat::DecodeStream(stream, image.size()).data == image);
+        }
+        break;
+      }
+      default: {
+        Bytes file = ValidProgram();
+        for (size_t i = 0; i + 3 <= in.size(); i += 3) {
+          const size_t at = static_cast<size_t>(in[i] | (in[i + 1] << 8)) % file.size();
+          file[at] = in[i + 2];
+        }
+        DecompressAndWrite(file);
+      }
+    }
+  } catch (const FormatError&) {
+  }
+  return 0;
+}
