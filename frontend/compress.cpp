@@ -4,21 +4,16 @@
 
 #include "frontend/access.h"
 #include "frontend/decompress.h"
+#include "frontend/filework.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
 #include "frontend/scan.h"
 #include "frontend/split.h"
 #include "frontend/startup.h"
 #include "frontend/state.h"
-#include "toolkit/files.h"
 #include "toolkit/keyboard.h"
 
 namespace {
-
-// FileOpen and FileStamp modes, and the access byte of an open for reading.
-constexpr int16_t kOpenExisting = 0;
-constexpr int16_t kReadAccess = 0;
-constexpr int16_t kStampRead = 1;
 
 constexpr int16_t kSummaryHeadingRow = 10;
 constexpr int16_t kSourceRow = 12;
@@ -35,19 +30,16 @@ const std::string kFirstRunKeys = "O\r";
 const std::string kRepeatRunKeys = "N\r";
 
 void SaveDateTime() {
-  int16_t mode = kOpenExisting;
-  int16_t access = kReadAccess;
-  int16_t attributes = 0;
   int16_t handle = 0;
   int16_t result = 0;
-  FileOpen(mode, FileServicesName, access, attributes, handle, result);
-  SavedTimeText = "  :  :  ";
-  SavedDateText = "  /  /  ";
-  if (result != 0) return;  // nothing open: nothing to read or close
-  int16_t stamp = kStampRead;
-  FileStamp(handle, stamp, SavedTimeText, SavedDateText, result);
-  std::string close;
-  FileOpen(mode, close, access, attributes, handle, result);
+  OpenForReading(FileServicesName, handle, result);
+  if (result != 0) {  // nothing open: nothing to read or close
+    SavedTimeText = "  :  :  ";
+    SavedDateText = "  /  /  ";
+    return;
+  }
+  ReadDateTime(handle);
+  CloseFile(handle);
 }
 
 // Puts blanks in front of the text until it is as long as `width`.

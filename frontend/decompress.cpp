@@ -1,8 +1,107 @@
 #include "frontend/decompress.h"
 
-#include "frontend/frame.h"
+#include <string>
+#include <string_view>
 
-// Not built yet: the run ends here as if the user had chosen to stop.
+#include "frontend/filework.h"
+#include "frontend/frame.h"
+#include "frontend/launch.h"
+#include "frontend/rename.h"
+#include "frontend/screen.h"
+#include "frontend/sizes.h"
+#include "frontend/state.h"
+#include "toolkit/files.h"
+
+namespace {
+
+constexpr int16_t kLastRefusalRow = 10;  // the refusal is looked for on rows 1 to 10
+constexpr int16_t kRollbackErrorRow = 20;
+
+// The decompressor's refusal.
+constexpr std::string_view kRefusal = "not LZEXE file";
+// Where the decompressor writes the decompressed program.
+const std::string kTemporaryName = "$NewTmp$.EXE";
+
+// FileFind: start a search, for normal files only; the found name's text.
+constexpr int16_t kFindFirst = 1;
+constexpr int16_t kNormalFiles = 0x20;
+constexpr size_t kFoundNameLength = 13;
+
+// The end of every decompression run: no file is dated here, the decompressed program already
+// carries the source's date and time.
+[[noreturn]] void Ending(ExitStatus status) {
+  Print("", kNoticeRow, kNoticeColumn, PlainColor);
+  ClosingWithoutRestore(status);
+}
+
+bool SourceFound() {
+  std::string spec = FileName + ".EXE" + '\0';
+  int16_t attributes = kNormalFiles;
+  std::string found(kFoundNameLength, ' ');
+  int16_t mode = kFindFirst;
+  int16_t result = 0;
+  FileFind(spec, attributes, found, mode, result);
+  return result == 0;
+}
+
+// Puts the temporary file in the source's place and keeps the source as the backup file. When
+// the second rename fails, the first is undone, so the program keeps its name.
+void SwapFiles(const std::string& source, const std::string& backup) {
+  std::string old_backup = backup + '\0';
+  int16_t result = 0;
+  FileDelete(old_backup, result);
+  RenameOrReport(source, backup);
+  pc::dos::Status status = RenameFile(kTemporaryName, source);
+  if (status.ok()) return;
+  pc::dos::Status undone = RenameFile(backup, source);
+  PrintError(RenameFailure(kTemporaryName, source, status));
+  if (!undone.ok()) {
+    Print(RenameFailure(backup, source, undone), kRollbackErrorRow, kFirstColumn,
+          static_cast<int16_t>(HiliteColor + kAttrBlink));
+  }
+  ClosingWithoutRestore(ExitStatus::kFailed);
+}
+
+[[noreturn]] void DecompressionSummary(const std::string& source, const std::string& backup) {
+  int32_t packed = MeasureFile(backup);
+  int32_t decompressed = MeasureFile(source);
+  int32_t increase = decompressed - packed;
+  MessageBox();
+  Print(" SUMMARY:  " + source + " ", 10, kBoxTextColumn, HiliteColor);
+  Print("   LZEXE-packed source:  " + SizeText(packed) + " bytes", 12, kBoxTextColumn, BrightColor);
+  Print("     Decompressed size:  " + SizeText(decompressed) + " bytes", 13, kBoxTextColumn,
+        BrightColor);
+  Print("         Size increase:  " + SizeText(increase) + " bytes", 14, kBoxTextColumn,
+        BrightColor);
+  Print(" " + kTemporaryName + " was renamed:  " + source, 16, kBoxTextColumn, BrightColor);
+  Print("  Source file was renamed:  " + backup, 17, kBoxTextColumn, BrightColor);
+  Ending(ExitStatus::kFinished);
+}
+
+}  // namespace
+
 void Decompression() {
-  ClosingSequence(ExitStatus::kFinished);
+  const std::string source = FileName + ".EXE";
+  const std::string backup = FileName + ".OLZ";
+  WorkFrame();
+  Print(" DECOMPRESS " + source + " ", kHeadingRow, kFirstColumn, HiliteColor);
+  if (!SourceFound()) {
+    PrintError(" FILE " + source + " NOT FOUND. ");
+    Ending(ExitStatus::kRefused);
+  }
+  // A temporary file left from an earlier run must not be taken for this run's result.
+  std::string stale = kTemporaryName + '\0';
+  int16_t result = 0;
+  FileDelete(stale, result);
+  CommandText = "UNLZEXE " + source + " " + kTemporaryName;
+  Launch();
+  if (PhraseOnRows(kRefusal, kLastRefusalRow)) Ending(ExitStatus::kRefused);
+  // Dating the temporary file shows whether the decompressor left one: it may not have been
+  // found, may have failed, or may have refused below the rows that are read.
+  if (!StampFile(kTemporaryName)) {
+    PrintError(" FILE " + kTemporaryName + " NOT FOUND.  " + source + " WAS NOT DECOMPRESSED. ");
+    Ending(ExitStatus::kRefused);
+  }
+  SwapFiles(source, backup);
+  DecompressionSummary(source, backup);
 }

@@ -1,8 +1,93 @@
 #include "frontend/exepack.h"
 
-#include "frontend/frame.h"
+#include <string>
+#include <string_view>
 
-// Not built yet: the run ends here as if the user had chosen to stop.
+#include "frontend/compress.h"
+#include "frontend/frame.h"
+#include "frontend/launch.h"
+#include "frontend/prompt.h"
+#include "frontend/rename.h"
+#include "frontend/screen.h"
+#include "frontend/sizes.h"
+#include "frontend/split.h"
+#include "frontend/state.h"
+#include "toolkit/keyboard.h"
+
+namespace {
+
+constexpr int16_t kQuestionRow = 16;
+constexpr int16_t kAnswerColumn = 59;  // right behind "Should I unpack it now? (Y/N):  "
+constexpr int16_t kFirstRow = 1;
+constexpr int16_t kLastRow = 20;
+
+// The unpacker's report of internal overlays, and the tokens of its two sizes.
+constexpr std::string_view kOverlayPhrase = "octets alors qu'il devrait faire";
+constexpr size_t kCountedSizeToken = 5;
+constexpr size_t kExpectedSizeToken = 11;
+
+constexpr uint16_t kWarningSeconds = 5;
+
+void InternalOverlayWarning() {
+  MessageBox();
+  Print("Internal overlays detected.  " + CountedSizeText + " bytes", 11, kBoxTextColumn,
+        BrightColor);
+  Print("were counted, but I expected " + ExpectedSizeText + " bytes.", 12, kBoxTextColumn,
+        BrightColor);
+  Print("Since Ver. 1.0 of UPACKEXE does not allow", 13, kBoxTextColumn, BrightColor);
+  Print("copying of internal overlays, your program", 14, kBoxTextColumn, BrightColor);
+  Print("might not work correctly.", 15, kBoxTextColumn, BrightColor);
+  Print("Proceeding now with LZEXE compression.", 17, kBoxTextColumn, BrightColor);
+  uint16_t seconds = kWarningSeconds;
+  Pause(seconds);
+}
+
+// Runs the unpacker, keeps the packed copy as .OPK, warns of internal overlays, dates the
+// unpacked file and compresses it.
+[[noreturn]] void Unpack() {
+  WorkFrame();
+  Print(" UNPACK " + FileName + " with UPACKEXE ", kHeadingRow, kFirstColumn, HiliteColor);
+  CommandText = "UPACKEXE " + FileName;
+  Launch();
+  RenameOrReport(FileName + ".OLD", FileName + ".OPK");
+  ExepackSizeText = SizeText(MeasureFile(FileName + ".OPK"));
+  ExepackMark = kTrue;
+  DropWaitingKey();
+  for (int16_t row = kFirstRow; row <= kLastRow; ++row) {
+    std::string text = ReadRow(row);
+    if (text.find(kOverlayPhrase) == std::string::npos) continue;
+    WorkingText = text;
+    SplitStep();
+    CountedSizeText = TokenArray[kCountedSizeToken];
+    ExpectedSizeText = TokenArray[kExpectedSizeToken];
+    InternalOverlayWarning();
+  }
+  RestoreDateTime();
+  CompressionRun();
+}
+
+}  // namespace
+
 void ExepackQuestion() {
-  ClosingSequence(ExitStatus::kFinished);
+  MessageBox();
+  DropWaitingKey();
+  Print("File seems to have been previously compressed", 11, kBoxTextColumn, BrightColor);
+  Print("with Microsoft's EXEPACK.  Unpacking it first", 12, kBoxTextColumn, BrightColor);
+  Print("with T. Varnode's UPACKEXE will allow LZEXE to", 13, kBoxTextColumn, BrightColor);
+  Print("compress it even more.", 14, kBoxTextColumn, BrightColor);
+  Print("(or press ESC to quit)", 17, kBoxTextColumn, BrightColor);
+  Print("Should I unpack it now? (Y/N):  ", kQuestionRow, kBoxTextColumn, BrightColor);
+  CursorVisibility = kTrue;
+  PlaceCursor(kQuestionRow, kAnswerColumn, CursorVisibility);
+
+  int16_t answer = WaitForAnswer();
+  if (answer == kScanEsc) {
+    Print(" QUIT ", kQuestionRow, kAnswerColumn, HiliteColor);
+    ClosingSequence(ExitStatus::kFinished);
+  }
+  Print(answer == kScanN ? " DON'T UNPACK " : " UNPACK ", kQuestionRow, kAnswerColumn, HiliteColor);
+  ExepackCheckFlag = kFalse;
+  StuffRepeatRunKeys();
+  if (answer == kScanN) CompressionRun();
+  Unpack();
 }

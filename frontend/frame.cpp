@@ -1,8 +1,8 @@
 #include "frontend/frame.h"
 
+#include "frontend/filework.h"
 #include "frontend/state.h"
 #include "pc/dos/process.h"
-#include "toolkit/files.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/strings.h"
 #include "toolkit/video.h"
@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int16_t kPage = 0;
-constexpr int16_t kLastColumn = 80;
 constexpr int16_t kScreenColumns = 80;
 constexpr int16_t kFirstSeparatorRow = 2;
 constexpr int16_t kWindowTop = 3;
@@ -25,16 +24,11 @@ constexpr int16_t kBoxLeft = 24;
 constexpr int16_t kBoxBottom = 19;
 constexpr int16_t kBoxRight = 75;
 
-// FileOpen and FileStamp modes, and the access byte of an open for reading.
-constexpr int16_t kOpenExisting = 0;
-constexpr int16_t kReadAccess = 0;
-constexpr int16_t kStampWrite = 2;
-
 const std::string kTitleText = "   PACKDESK, v 3.00   ";
 
 void Clear(int16_t attribute, int16_t top, int16_t bottom) {
   int16_t left = kFirstColumn;
-  int16_t right = kLastColumn;
+  int16_t right = kScreenColumns;
   ClearWindow(attribute, top, left, bottom, right);
 }
 
@@ -95,18 +89,7 @@ void DropWaitingKey() {
 }
 
 void RestoreDateTime() {
-  std::string name = FileName + ".EXE" + '\0';
-  int16_t mode = kOpenExisting;
-  int16_t access = kReadAccess;
-  int16_t attributes = 0;
-  int16_t handle = 0;
-  int16_t result = 0;
-  FileOpen(mode, name, access, attributes, handle, result);
-  if (result != 0) return;
-  int16_t stamp = kStampWrite;
-  FileStamp(handle, stamp, SavedTimeText, SavedDateText, result);
-  std::string close;
-  FileOpen(mode, close, access, attributes, handle, result);
+  StampFile(FileName + ".EXE");
 }
 
 void ClosingSequence(ExitStatus status) {

@@ -1,8 +1,36 @@
 #include "frontend/overlay.h"
 
-#include "frontend/frame.h"
+#include <string>
 
-// Not built yet: the run ends here as if the user had chosen to stop.
+#include "frontend/compress.h"
+#include "frontend/frame.h"
+#include "frontend/prompt.h"
+#include "frontend/state.h"
+
+namespace {
+
+constexpr int16_t kQuestionRow = 16;
+constexpr int16_t kAnswerColumn = 50;  // right behind "Should I stop? (Y/N):  "
+
+}  // namespace
+
 void OverlayWarning() {
-  ClosingSequence(ExitStatus::kFinished);
+  MessageBox();
+  DropWaitingKey();
+  Print("This file seems to use overlays. " + CountedSizeText, 11, kBoxTextColumn, BrightColor);
+  Print("bytes were counted; I expected " + ExpectedSizeText + " bytes.", 12, kBoxTextColumn,
+        BrightColor);
+  Print("Compression might work if difference is small.", 14, kBoxTextColumn, BrightColor);
+  Print("Should I stop? (Y/N):  ", kQuestionRow, kBoxTextColumn, BrightColor);
+  // Shown for this prompt only: the cursor visibility value stays as it is.
+  PlaceCursor(kQuestionRow, kAnswerColumn, kTrue);
+
+  if (WaitForAnswer() != kScanN) {
+    Print(" QUIT ", kQuestionRow, kAnswerColumn, HiliteColor);
+    ClosingSequence(ExitStatus::kFinished);
+  }
+  Print(" CONTINUE ", kQuestionRow, kAnswerColumn, HiliteColor);
+  OverlayCheckFlag = kFalse;
+  StuffRepeatRunKeys();
+  CompressionRun();
 }

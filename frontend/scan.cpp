@@ -5,15 +5,14 @@
 #include "frontend/exepack.h"
 #include "frontend/frame.h"
 #include "frontend/overlay.h"
+#include "frontend/screen.h"
 #include "frontend/split.h"
 #include "frontend/state.h"
-#include "toolkit/video.h"
 
 namespace {
 
 constexpr int16_t kFirstRow = 1;
 constexpr int16_t kLastRow = 20;
-constexpr int16_t kRowLength = 80;
 
 // The compressor's phrases, in code page 437 (82h é, 85h à).
 constexpr std::string_view kAlreadyCompressed = "a d\x82j\x85 \x82t\x82 compact\x82";
@@ -48,15 +47,6 @@ void Split(const std::string& row) {
 }
 
 }  // namespace
-
-std::string ReadRow(int16_t row) {
-  std::string text(static_cast<size_t>(kRowLength), ' ');
-  int16_t page = 0;
-  int16_t column = 1;
-  int16_t length = kRowLength;
-  ReadScreen(text, page, row, column, length);
-  return text;
-}
 
 void CompressorScreenScan() {
   for (int16_t row = kFirstRow; row <= kLastRow; ++row) {

@@ -2,12 +2,6 @@
 // the phrases it finds there.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-// Reads a row's 80 characters from page 0.
-std::string ReadRow(int16_t row);
-
 // Scans rows 1 to 20 top to bottom. Takes the size texts of "Passage de" and "Gain:" rows and sets
 // FailureFlag on "assez efficace"; returns when no row ended the scan. A row saying the file is
 // already compressed, not found or not an EXE file ends the program with a blinking message; a

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "frontend/comconv.h"
 #include "frontend/compress.h"
 #include "frontend/console.h"
 #include "frontend/frame.h"
@@ -55,6 +56,7 @@ void PackdeskMain() {
     FileName = command_line;
   }
   ComPosition = PositionOf(FileName, kComExtension);
+  if (ComPosition != 0) ComConversion();
   OpeningSteps();
 }
 

@@ -21,6 +21,9 @@ namespace packdesk_test {
 
 PackdeskTest* PackdeskTest::current_ = nullptr;
 
+// How often the program finds no key, with the screen unchanged, before the user types.
+constexpr int kPollsBeforeTyping = 3;
+
 namespace {
 
 std::string CellText(std::span<const uint8_t> cells, int row, int column, int length) {
@@ -37,24 +40,57 @@ uint8_t CellAttr(std::span<const uint8_t> cells, int row, int column) {
 
 }  // namespace
 
-std::string Launched::Text(int row, int column, int length) const {
+Screenshot Screenshot::Take(const pc::Machine& machine) {
+  pc::ScreenState screen = machine.Screen();
+  return {std::vector<uint8_t>(screen.cells.begin(), screen.cells.end()), screen.cursor_row + 1,
+          screen.cursor_col + 1, screen.cursor_visible};
+}
+
+std::string Screenshot::Text(int row, int column, int length) const {
   return CellText(cells, row, column, length);
 }
 
-uint8_t Launched::Attr(int row, int column) const {
+uint8_t Screenshot::Attr(int row, int column) const {
   return CellAttr(cells, row, column);
+}
+
+std::optional<pc::KeyStroke> TestHost::NextKey(int wait_ms) {
+  const pc::Machine& machine = pc::Machine::Current();
+  pc::ScreenState screen = machine.Screen();
+  std::vector<uint8_t> cells(screen.cells.begin(), screen.cells.end());
+  if (screens.empty() || screens.back().cells != cells)
+    screens.push_back(Screenshot::Take(machine));
+
+  const pc::Memory& memory = machine.memory();
+  bool buffer_empty = memory.Read16(pc::bda::kSegment, pc::bda::kKeyHead) ==
+                      memory.Read16(pc::bda::kSegment, pc::bda::kKeyTail);
+  if (wait_ms > 0 && buffer_empty && keys.empty() && !at_prompt_.empty()) {
+    idle_polls_ = cells == idle_screen_ ? idle_polls_ + 1 : 1;
+    idle_screen_ = cells;
+    if (idle_polls_ >= kPollsBeforeTyping) {
+      idle_polls_ = 0;
+      uint16_t word = at_prompt_.front();
+      at_prompt_.pop_front();
+      return pc::KeyStroke{word, 0};
+    }
+  }
+  return VirtualHost::NextKey(wait_ms);
+}
+
+void TestHost::AtPrompt(std::vector<uint16_t> words) {
+  at_prompt_.insert(at_prompt_.end(), words.begin(), words.end());
 }
 
 void PackdeskTest::SetUp() {
   previous_dir_ = std::filesystem::current_path();
   current_ = this;
-  LaunchHook = &Stand_in;
+  LaunchHook = &StandIn;
   Fresh();
 }
 
 void PackdeskTest::Fresh() {
   machine_.reset();
-  host = pc::VirtualHost();
+  host = TestHost();
   launched.clear();
   children_.clear();
   std::filesystem::current_path(previous_dir_);
@@ -90,18 +126,11 @@ int PackdeskTest::Run(const std::string& tail) {
   return pc::RunOn(machine(), &PackdeskMain);
 }
 
-pc::dos::Status PackdeskTest::Stand_in(std::string_view program, std::string_view tail,
+pc::dos::Status PackdeskTest::StandIn(std::string_view program, std::string_view tail,
                                        uint8_t& exit_code) {
   PackdeskTest& test = *current_;
   pc::Machine& m = test.machine();
-  pc::ScreenState screen = m.Screen();
-  Launched record{std::string(program),
-                  std::string(tail),
-                  screen.cursor_row + 1,
-                  screen.cursor_col + 1,
-                  screen.cursor_visible,
-                  {},
-                  std::vector<uint8_t>(screen.cells.begin(), screen.cells.end())};
+  Launched record{Screenshot::Take(m), std::string(program), std::string(tail), {}};
   Child child;
   if (!test.children_.empty()) {
     child = test.children_.front();
@@ -193,6 +222,17 @@ std::string PackdeskTest::Stamp(const std::string& name) {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
   return text;
+}
+
+std::optional<Screenshot> PackdeskTest::Shown(int row, int column, const std::string& text) const {
+  for (const Screenshot& screen : host.screens) {
+    if (screen.Text(row, column, static_cast<int>(text.size())) == text) return screen;
+  }
+  if (machine_) {
+    Screenshot last = Screenshot::Take(*machine_);
+    if (last.Text(row, column, static_cast<int>(text.size())) == text) return last;
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> PackdeskTest::Listing() const {

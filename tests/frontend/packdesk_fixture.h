@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,23 +45,47 @@ struct Child {
   pc::dos::Error refuse = pc::dos::Error::kNone;  // the interpreter cannot be started: this error
 };
 
-// What PACKDESK asked for when it launched a child.
-struct Launched {
-  std::string program;
-  std::string tail;
-  int cursor_row = 0;  // 1-based, where the cursor stood
+// The screen at one moment.
+struct Screenshot {
+  std::vector<uint8_t> cells;  // 80x25 cells, character then attribute
+  int cursor_row = 0;          // 1-based
   int cursor_col = 0;
   bool cursor_visible = false;
-  std::vector<uint16_t> keys_read;  // the key words the child took out
-  std::vector<uint8_t> cells;       // the screen as the child found it
 
+  static Screenshot Take(const pc::Machine& machine);
+  // A row's characters from a column (1-based), a whole row, a cell's attribute.
   std::string Text(int row, int column, int length) const;
   std::string Row(int row) const { return Text(row, 1, 80); }
   uint8_t Attr(int row, int column) const;
 };
 
+// What PACKDESK asked for when it launched a child, and the screen the child found.
+struct Launched : Screenshot {
+  std::string program;
+  std::string tail;
+  std::vector<uint16_t> keys_read;  // the key words the child took out
+};
+
+// The test machine's host: keeps every screen the program showed before a service call, and
+// types the keys given for a prompt only once the program sits waiting for a key with an empty
+// type-ahead buffer and an unchanged screen, as a user who reads the prompt first would.
+class TestHost : public pc::VirtualHost {
+ public:
+  std::optional<pc::KeyStroke> NextKey(int wait_ms) override;
+
+  // Keys the user types at the prompts, one whenever the program waits for one.
+  void AtPrompt(std::vector<uint16_t> words);
+
+  std::vector<Screenshot> screens;  // each different screen, in order
+
+ private:
+  std::deque<uint16_t> at_prompt_;
+  std::vector<uint8_t> idle_screen_;
+  int idle_polls_ = 0;
+};
+
 class PackdeskTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
   // Starts afresh inside one test: a new machine, an empty scratch directory, no children.
@@ -94,12 +120,15 @@ class PackdeskTest : public ::testing::Test {
   // Every entry of the scratch directory, sorted.
   std::vector<std::string> Listing() const;
 
-  pc::VirtualHost host;
+  // The first screen shown that held the text at the row and column, if any.
+  std::optional<Screenshot> Shown(int row, int column, const std::string& text) const;
+
+  TestHost host;
   std::vector<Launched> launched;
 
  private:
   static PackdeskTest* current_;
-  static pc::dos::Status Stand_in(std::string_view program, std::string_view tail,
+  static pc::dos::Status StandIn(std::string_view program, std::string_view tail,
                                   uint8_t& exit_code);
 
   std::unique_ptr<pc::Machine> machine_;

@@ -14,18 +14,26 @@ struct CommandLineCase {
   std::string tail;
   int16_t switch_position;
   int16_t com_position;
-  std::string file_name;  // after the opening steps
-  std::string command;    // the first command run, "" for none
+  std::string file_name;              // after the opening steps
+  std::vector<std::string> commands;  // the commands run, in order
 };
 
 TEST_F(StartupTest, CommandLineChoosesNameAndWorkflow) {
+  const std::string kDecompress = "UNLZEXE PROG.EXE $NewTmp$.EXE";
+  const std::string kConvert = "COMTOEXE PROG.COM PROG.EXE";
   const std::vector<CommandLineCase> cases = {
-      {" PROG", 0, 0, "PROG", "LZEXE PROG"},
-      {" PROG.EXE", 0, 0, "PROG", "LZEXE PROG"},
-      {" prog.xyz", 0, 0, "PROG", "LZEXE PROG"},
-      {"   PROG   ", 0, 0, "PROG", "LZEXE PROG"},
-      {" PROG/U", 0, 0, "PROG/U", "LZEXE PROG/U"},
-      {" sub\\prog", 0, 0, "SUB\\PROG", "LZEXE SUB\\PROG"},
+      {" PROG", 0, 0, "PROG", {"LZEXE PROG"}},
+      {" PROG.EXE", 0, 0, "PROG", {"LZEXE PROG"}},
+      {" prog.xyz", 0, 0, "PROG", {"LZEXE PROG"}},
+      {"   PROG   ", 0, 0, "PROG", {"LZEXE PROG"}},
+      {" PROG/U", 0, 0, "PROG/U", {"LZEXE PROG/U"}},
+      {" sub\\prog", 0, 0, "SUB\\PROG", {"LZEXE SUB\\PROG"}},
+      {" prog /u", 5, 0, "PROG", {kDecompress}},
+      {" PROG   /U", 7, 0, "PROG", {kDecompress}},
+      {" PROG /U whatever", 5, 0, "PROG", {kDecompress}},
+      {" PROG.EXE /U", 9, 0, "PROG", {kDecompress}},
+      {" PROG.COM", 0, 5, "PROG", {kConvert, "LZEXE PROG"}},
+      {" prog.com /u", 9, 5, "PROG", {kConvert, "LZEXE PROG"}},
   };
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE("command tail '" + c.tail + "'");
@@ -33,38 +41,18 @@ TEST_F(StartupTest, CommandLineChoosesNameAndWorkflow) {
     std::filesystem::create_directories(Path("PROG"));
     std::filesystem::create_directories(Path("SUB"));
     WriteFile("PROG.EXE", "MZ");
+    WriteFile("PROG.COM", "\xC3");
     WriteFile("PROG/U.EXE", "MZ");
     WriteFile("SUB/PROG.EXE", "MZ");
-    EXPECT_EQ(Run(c.tail), 0);
-    EXPECT_EQ(SwitchPosition, c.switch_position);
-    EXPECT_EQ(ComPosition, c.com_position);
-    EXPECT_EQ(FileName, c.file_name);
-    ASSERT_EQ(launched.size(), c.command.empty() ? 0u : 1u);
-    if (!c.command.empty()) {
-      EXPECT_EQ(launched[0].tail, "/C " + c.command);
-    }
-  }
-}
-
-TEST_F(StartupTest, SwitchIsCutOffWithWhatFollowsIt) {
-  const std::vector<CommandLineCase> cases = {
-      {" prog /u", 5, 0, "PROG", ""},
-      {" PROG   /U", 7, 0, "PROG", ""},
-      {" PROG /U whatever", 5, 0, "PROG", ""},
-      {" PROG.EXE /U", 9, 0, "PROG", ""},
-      {" PROG.COM /U", 9, 5, "PROG", "LZEXE PROG"},
-  };
-  for (const CommandLineCase& c : cases) {
-    SCOPED_TRACE("command tail '" + c.tail + "'");
-    Fresh();
-    WriteFile("PROG.EXE", "MZ");
-    WriteFile("PROG.COM", "\xC3");
     Run(c.tail);
     EXPECT_EQ(SwitchPosition, c.switch_position);
     EXPECT_EQ(ComPosition, c.com_position);
     EXPECT_EQ(FileName, c.file_name);
-    bool compressed = !launched.empty() && launched[0].tail == "/C " + c.command;
-    EXPECT_EQ(compressed, !c.command.empty());
+    std::vector<std::string> commands;
+    for (const Launched& run : launched) commands.push_back(run.tail);
+    std::vector<std::string> expected;
+    for (const std::string& command : c.commands) expected.push_back("/C " + command);
+    EXPECT_EQ(commands, expected);
   }
 }
 

@@ -1,0 +1,65 @@
+#include "frontend/comconv.h"
+
+#include <string>
+
+#include "frontend/access.h"
+#include "frontend/comexe.h"
+#include "frontend/filework.h"
+#include "frontend/frame.h"
+#include "frontend/launch.h"
+#include "frontend/sizes.h"
+#include "frontend/state.h"
+#include "toolkit/files.h"
+#include "toolkit/keyboard.h"
+
+namespace {
+
+constexpr uint16_t kExplanationSeconds = 5;
+
+const std::string kConversionTitle = "  PACKDESK, v2.00  ";
+
+// Reads the COM file's size and its date and time; ends the run when it cannot be opened.
+void ExamineComFile() {
+  std::string name = FullComName + '\0';
+  int16_t handle = 0;
+  int16_t result = 0;
+  OpenForReading(name, handle, result);
+  if (result != 0) {
+    PrintError(" FILE " + FullComName + " NOT FOUND. ");
+    ClosingSequence(ExitStatus::kRefused);
+  }
+  int32_t size = 0;
+  FileSize(handle, size, result);
+  ComSizeText = SizeText(size);
+  ReadDateTime(handle);
+  CloseFile(handle);
+}
+
+}  // namespace
+
+void ComConversion() {
+  FullComName = FileName;
+  BaseName = FileName.substr(0, static_cast<size_t>(ComPosition - 1));
+  WorkFrame();
+  WriteTitleLine(kConversionTitle);
+  MessageBox();
+  Print(".COM files must be converted to .EXE files", 13, kBoxTextColumn, BrightColor);
+  Print("before they can be compressed.  I'll now run", 14, kBoxTextColumn, BrightColor);
+  Print("COMTOEXE to make that conversion.", 15, kBoxTextColumn, BrightColor);
+  uint16_t seconds = kExplanationSeconds;
+  Pause(seconds);
+
+  std::string name = FullComName + '\0';
+  AccessCheck(name);
+  ExamineComFile();
+
+  WorkFrame();
+  Print(" CONVERT " + FullComName + " with COMTOEXE ", kHeadingRow, kFirstColumn, HiliteColor);
+  CommandText = "COMTOEXE " + FullComName + " " + BaseName + ".EXE";
+  Launch();
+  ComExeCheck();
+
+  FileName = BaseName;
+  RestoreDateTime();
+  ComMark = kTrue;
+}

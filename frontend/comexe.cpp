@@ -1,0 +1,46 @@
+#include "frontend/comexe.h"
+
+#include <string>
+#include <string_view>
+
+#include "frontend/compress.h"
+#include "frontend/frame.h"
+#include "frontend/prompt.h"
+#include "frontend/rename.h"
+#include "frontend/screen.h"
+#include "frontend/state.h"
+#include "toolkit/strings.h"
+
+namespace {
+
+constexpr int16_t kLastRow = 20;  // the converter's refusal is looked for on rows 1 to 20
+constexpr int16_t kQuestionRow = 15;
+
+// The converter's refusal, in code page 437 (82h é, 85h à, 88h ê).
+constexpr std::string_view kRefusal = "semble d\x82j\x85 \x88tre un fichier EXE";
+
+}  // namespace
+
+void ComExeCheck() {
+  if (!PhraseOnRows(kRefusal, kLastRow)) return;
+
+  MessageBox();
+  Print("Although " + BaseName + " is designated a .COM file", 12, kBoxTextColumn, BrightColor);
+  Print("it actually appears to be an .EXE file (has", 13, kBoxTextColumn, BrightColor);
+  Print(".EXE-style header).  Shall I rename it", 14, kBoxTextColumn, BrightColor);
+  std::string prompt = BaseName + ".EXE and compress it? (Y/N) ";
+  Print(prompt, kQuestionRow, kBoxTextColumn, BrightColor);
+  const auto answer_column = static_cast<int16_t>(kBoxTextColumn + TextLength(prompt));
+  CursorVisibility = kTrue;
+  PlaceCursor(kQuestionRow, answer_column, CursorVisibility);
+  Print("(or press ESC to quit)", 17, kBoxTextColumn, BrightColor);
+
+  if (WaitForAnswer() != kScanY) {
+    Print(" QUIT ", kQuestionRow, answer_column, HiliteColor);
+    ClosingSequence(ExitStatus::kFinished);
+  }
+  Print(" RENAME ", kQuestionRow, answer_column, HiliteColor);
+  RenameOrReport(BaseName + ".COM", BaseName + ".EXE");
+  FileName = BaseName + ".EXE";
+  OpeningSteps();
+}

@@ -1,0 +1,49 @@
+#include "frontend/filework.h"
+
+#include "frontend/state.h"
+#include "toolkit/files.h"
+
+namespace {
+
+constexpr int16_t kOpenExisting = 0;  // FileOpen: open a file that exists
+constexpr int16_t kReadAccess = 0;    // DOS open access byte: read only
+constexpr int16_t kStampRead = 1;     // FileStamp: read the date and time
+constexpr int16_t kStampWrite = 2;    // FileStamp: set them
+
+}  // namespace
+
+void OpenForReading(std::string& name, int16_t& handle, int16_t& result) {
+  int16_t mode = kOpenExisting;
+  int16_t access = kReadAccess;
+  int16_t attributes = 0;
+  FileOpen(mode, name, access, attributes, handle, result);
+}
+
+void CloseFile(int16_t& handle) {
+  std::string close;  // the empty name asks for the close
+  int16_t mode = kOpenExisting;
+  int16_t access = kReadAccess;
+  int16_t attributes = 0;
+  int16_t result = 0;
+  FileOpen(mode, close, access, attributes, handle, result);
+}
+
+void ReadDateTime(int16_t& handle) {
+  SavedTimeText = "  :  :  ";
+  SavedDateText = "  /  /  ";
+  int16_t mode = kStampRead;
+  int16_t result = 0;
+  FileStamp(handle, mode, SavedTimeText, SavedDateText, result);
+}
+
+bool StampFile(const std::string& name) {
+  std::string dos_name = name + '\0';
+  int16_t handle = 0;
+  int16_t result = 0;
+  OpenForReading(dos_name, handle, result);
+  if (result != 0) return false;
+  int16_t mode = kStampWrite;
+  FileStamp(handle, mode, SavedTimeText, SavedDateText, result);
+  CloseFile(handle);
+  return true;
+}

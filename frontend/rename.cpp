@@ -1,0 +1,17 @@
+#include "frontend/rename.h"
+
+#include "frontend/report.h"
+#include "pc/dos/directory.h"
+
+pc::dos::Status RenameFile(const std::string& from, const std::string& to) {
+  return pc::dos::Rename(from + '\0', to + '\0');
+}
+
+std::string RenameFailure(const std::string& from, const std::string& to, pc::dos::Status status) {
+  return " CAN'T RENAME " + from + " TO " + to + ": " + DosErrorText(status) + ". ";
+}
+
+void RenameOrReport(const std::string& from, const std::string& to) {
+  pc::dos::Status status = RenameFile(from, to);
+  if (!status.ok()) ReportError(RenameFailure(from, to, status));
+}

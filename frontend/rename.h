@@ -1,0 +1,16 @@
+// Renaming the files around the outside programs' runs, through DOS's rename.
+#pragma once
+
+#include <string>
+
+#include "pc/dos/status.h"
+
+// Renames a file (names without their zero byte).
+pc::dos::Status RenameFile(const std::string& from, const std::string& to);
+
+// The blinking report line for a rename that failed, naming both files and the DOS error.
+std::string RenameFailure(const std::string& from, const std::string& to, pc::dos::Status status);
+
+// Renames a file; when that fails, reports it and ends the run with the failure status, leaving
+// every file as it is.
+void RenameOrReport(const std::string& from, const std::string& to);

@@ -1,0 +1,207 @@
+// Decompression: the look-up, the decompressor's refusal, the swap of the files with their dates,
+// the summary, and the runs in which no program may be lost.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "packdesk_fixture.h"
+#include "pc/dos/directory.h"
+
+namespace packdesk_test {
+namespace {
+
+using DecompressTest = PackdeskTest;
+
+const std::string kCompressed = "MZ compressed by LZEXE";                     // 22 bytes
+const std::string kExpanded = "MZ the program as it was before compression";  // 43 bytes
+const std::string kTemporary = "$NewTmp$.EXE";
+
+// The decompressor: writes the decompressed program into the temporary file, beside the current
+// directory's other files (it is given the name without a directory).
+Child Decompressor(PackdeskTest* test, const std::string& content = kExpanded) {
+  return Child{.lines = {"UNLZEXE stand-in"}, .reads = 2, .act = [test, content] {
+                 test->WriteFile(kTemporary, content);
+               }};
+}
+
+void Prepare(PackdeskTest& test, const std::string& name = "PROG.EXE") {
+  test.WriteFile(name, kCompressed);
+  test.SetStamp(name, 1991, 8, 6, 12, 34, 56);
+}
+
+TEST_F(DecompressTest, SwapsTheFilesAndShowsTheSizes) {
+  for (std::string tail : {" prog /u", " PROG.EXE /U"}) {
+    SCOPED_TRACE(tail);
+    Fresh();
+    Prepare(*this);
+    WriteFile("PROG.OLZ", "a backup from an earlier run");
+    Children({Decompressor(this)});
+    EXPECT_EQ(Run(tail), 0);
+
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].tail, "/C UNLZEXE PROG.EXE $NewTmp$.EXE");
+    EXPECT_TRUE(launched[0].keys_read.empty());
+    EXPECT_EQ(launched[0].cursor_row, 4);
+    EXPECT_EQ(launched[0].Row(1), Pad(" DECOMPRESS PROG.EXE ", 80));
+    EXPECT_EQ(launched[0].Attr(1, 1), 79);
+    EXPECT_EQ(launched[0].Text(25, 29, 22), "   PACKDESK, v 3.00   ");
+
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
+    EXPECT_EQ(ReadFile("PROG.EXE"), kExpanded);
+    EXPECT_EQ(ReadFile("PROG.OLZ"), kCompressed);
+    EXPECT_EQ(Stamp("PROG.EXE"), "1991-08-06 12:34:56");
+    EXPECT_EQ(Stamp("PROG.OLZ"), "1991-08-06 12:34:56");
+
+    const std::vector<std::string> inside = {
+        "   SUMMARY:  PROG.EXE ",
+        "",
+        "     LZEXE-packed source:  22 bytes",
+        "       Decompressed size:  43 bytes",
+        "           Size increase:  21 bytes",
+        "",
+        "   $NewTmp$.EXE was renamed:  PROG.EXE",
+        "    Source file was renamed:  PROG.OLZ",
+        "",
+    };
+    for (int row = 10; row <= 18; ++row) {
+      EXPECT_EQ(Text(row, 25, 50), Pad(inside[static_cast<size_t>(row - 10)], 50)) << row;
+    }
+    EXPECT_EQ(Attr(10, 27), 79);
+    EXPECT_EQ(Attr(12, 27), 12);
+    EXPECT_EQ(Attr(17, 27), 12);
+    EXPECT_EQ(Text(4, 1, 16), "UNLZEXE stand-in");
+    EXPECT_EQ(Row(25), std::string(80, ' '));
+    pc::ScreenState screen = machine().Screen();
+    EXPECT_EQ(screen.cursor_row, 23);
+    EXPECT_TRUE(screen.cursor_visible);
+  }
+}
+
+TEST_F(DecompressTest, SmallerDecompressedFileGivesANegativeIncrease) {
+  Prepare(*this);
+  Children({Decompressor(this, "MZ tiny")});
+  EXPECT_EQ(Run(" PROG /U"), 0);
+  EXPECT_EQ(Text(14, 27, 34), "         Size increase:  -15 bytes");
+}
+
+TEST_F(DecompressTest, ReadOnlySourceIsMadeWritableWithoutANote) {
+  Prepare(*this);
+  machine();
+  ASSERT_TRUE(pc::dos::SetAttributes("PROG.EXE", pc::dos::kAttrReadOnly).ok());
+  Children({Decompressor(this)});
+  EXPECT_EQ(Run(" PROG /U"), 0);
+  EXPECT_EQ(launched[0].Row(1), Pad(" DECOMPRESS PROG.EXE ", 80));
+  EXPECT_EQ(ReadFile("PROG.EXE"), kExpanded);
+}
+
+struct UnchangedCase {
+  std::string name;
+  Child child;
+  int status;
+  std::string row19;  // PACKDESK's own message, "" for none
+};
+
+TEST_F(DecompressTest, RunsThatChangeNoFile) {
+  const std::string kMissing = " FILE $NewTmp$.EXE NOT FOUND.  PROG.EXE WAS NOT DECOMPRESSED. ";
+  const std::vector<UnchangedCase> cases = {
+      {"refused on row 4", Child{.lines = {"PROG.EXE: not LZEXE file"}}, 2, ""},
+      {"refused on row 10", Child{.rows = {{10, "PROG.EXE: not LZEXE file"}}}, 2, ""},
+      {"refused on row 11", Child{.rows = {{11, "PROG.EXE: not LZEXE file"}}}, 2, kMissing},
+      {"refused on row 21", Child{.rows = {{21, "PROG.EXE: not LZEXE file"}}}, 2, kMissing},
+      {"refusal in capitals is not recognised", Child{.lines = {"NOT LZEXE FILE"}}, 2, kMissing},
+      {"decompressor not found", Child{.lines = {"Bad command or file name"}}, 2, kMissing},
+  };
+  for (const UnchangedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Prepare(*this);
+    WriteFile("PROG.OLZ", "a backup from an earlier run");
+    Children({c.child});
+    EXPECT_EQ(Run(" PROG /U"), c.status);
+    EXPECT_EQ(launched.size(), 1u);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
+    EXPECT_EQ(ReadFile("PROG.EXE"), kCompressed);
+    EXPECT_EQ(Stamp("PROG.EXE"), "1991-08-06 12:34:56");
+    EXPECT_EQ(ReadFile("PROG.OLZ"), "a backup from an earlier run");
+    EXPECT_EQ(Text(10, 27, 11), Pad("", 11));  // no summary
+    if (c.row19.empty()) {
+      EXPECT_EQ(Row(19), std::string(80, ' '));
+    } else {
+      EXPECT_EQ(Row(19), Pad(c.row19, 80));
+      EXPECT_EQ(Attr(19, 1), 79 + 128);
+    }
+    EXPECT_EQ(Row(25), std::string(80, ' '));
+  }
+}
+
+TEST_F(DecompressTest, LeftOverTemporaryFileIsNotTakenForTheResult) {
+  Prepare(*this);
+  WriteFile(kTemporary, "from a run long ago");
+  Children({Child{.lines = {"Bad command or file name"}}});
+  EXPECT_EQ(Run(" PROG /U"), 2);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"PROG.EXE"});
+  EXPECT_EQ(ReadFile("PROG.EXE"), kCompressed);
+}
+
+TEST_F(DecompressTest, HiddenSourceIsNotFound) {
+  Prepare(*this);
+  machine();
+  ASSERT_TRUE(pc::dos::SetAttributes("PROG.EXE", pc::dos::kAttrHidden).ok());
+  EXPECT_EQ(Run(" PROG /U"), 2);
+  EXPECT_TRUE(launched.empty());
+  EXPECT_EQ(Row(19), Pad(" FILE PROG.EXE NOT FOUND. ", 80));
+  EXPECT_EQ(Attr(19, 1), 79 + 128);
+  uint16_t attributes = 0;
+  ASSERT_TRUE(pc::dos::GetAttributes("PROG.EXE", attributes).ok());
+  EXPECT_EQ(attributes, pc::dos::kAttrHidden);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"PROG.EXE"});
+}
+
+TEST_F(DecompressTest, ProgramInAnotherDirectoryGetsTheDecompressedFileBesideIt) {
+  std::filesystem::create_directories(Path("SUB"));
+  Prepare(*this, "SUB/PROG.EXE");
+  Children({Decompressor(this)});
+  EXPECT_EQ(Run(" sub\\prog /u"), 0);
+  EXPECT_EQ(launched[0].tail, "/C UNLZEXE SUB\\PROG.EXE $NewTmp$.EXE");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"SUB"});
+  EXPECT_EQ(ReadFile("SUB/PROG.EXE"), kExpanded);
+  EXPECT_EQ(ReadFile("SUB/PROG.OLZ"), kCompressed);
+  EXPECT_EQ(Stamp("SUB/PROG.EXE"), "1991-08-06 12:34:56");
+}
+
+// When the decompressed program cannot be moved into the program's place (here: its directory
+// lies on another device), the program is renamed back and nothing is lost.
+TEST_F(DecompressTest, FailedSwapPutsTheProgramBack) {
+  std::filesystem::path elsewhere = "/dev/shm/packdesk-swap-" + std::to_string(::getpid());
+  std::filesystem::remove_all(elsewhere);
+  if (!std::filesystem::exists("/dev/shm") || !std::filesystem::create_directories(elsewhere)) {
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  struct stat here {
+  }, there{};
+  ::stat(Path("").c_str(), &here);
+  ::stat(elsewhere.c_str(), &there);
+  if (here.st_dev == there.st_dev) {
+    std::filesystem::remove_all(elsewhere);
+    GTEST_SKIP() << "/dev/shm is on the same file system";
+  }
+  std::filesystem::create_directory_symlink(elsewhere, Path("SUB"));
+  Prepare(*this, "SUB/PROG.EXE");
+  WriteFile("SUB/PROG.OLZ", "a backup from an earlier run");
+  Children({Decompressor(this)});
+  int status = Run(" SUB\\PROG /U");
+  EXPECT_EQ(status, 4);
+  EXPECT_EQ(
+      Row(19),
+      Pad(" CAN'T RENAME $NewTmp$.EXE TO SUB\\PROG.EXE: DOS ERROR 17 (NOT SAME DEVICE). ", 80));
+  EXPECT_EQ(Attr(19, 1), 79 + 128);
+  EXPECT_EQ(Row(20).substr(0, 40), std::string(40, ' '));  // the renaming back worked
+  EXPECT_EQ(ReadFile("SUB/PROG.EXE"), kCompressed);
+  EXPECT_EQ(Stamp("SUB/PROG.EXE"), "1991-08-06 12:34:56");
+  EXPECT_FALSE(Exists("SUB/PROG.OLZ"));
+  EXPECT_EQ(ReadFile(kTemporary), kExpanded);
+  std::filesystem::remove_all(elsewhere);
+}
+
+}  // namespace
+}  // namespace packdesk_test
