@@ -29,13 +29,14 @@ uint32_t StdioHost::Ticks() {
 }
 
 std::optional<KeyStroke> StdioHost::NextKey(int wait_ms) {
-  if (input_ended_) return KeyStroke{0x011B, 0};  // Esc, so that a waiting program goes on
+  // Once input has ended, a program that waits for a key gets Esc, so that it goes on.
+  if (input_ended_) return wait_ms > 0 ? std::optional(KeyStroke{keys::kEsc, 0}) : std::nullopt;
   pollfd pfd{STDIN_FILENO, POLLIN, 0};
   if (::poll(&pfd, 1, wait_ms) <= 0) return std::nullopt;
   unsigned char byte = 0;
   if (::read(STDIN_FILENO, &byte, 1) != 1) {
     input_ended_ = true;
-    return KeyStroke{0x011B, 0};
+    return KeyStroke{keys::kEsc, 0};
   }
   return KeyForByte(byte);
 }

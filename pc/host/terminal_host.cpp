@@ -217,8 +217,9 @@ bool TerminalHost::ReadInput(int wait_ms) {
 
 std::optional<KeyStroke> TerminalHost::NextKey(int wait_ms) {
   if (auto key = decoder_.Next()) return key;
-  if (input_ended_) return KeyStroke{keys::kEsc, 0};  // so that a waiting program goes on
-  if (wait_ms > 0) EnterRawMode();                    // the program waits for keys
+  // Once input has ended, a program that waits for a key gets Esc, so that it goes on.
+  if (input_ended_) return wait_ms > 0 ? std::optional(KeyStroke{keys::kEsc, 0}) : std::nullopt;
+  if (wait_ms > 0) EnterRawMode();  // the program waits for keys
   ReadInput(wait_ms);
   if (auto key = decoder_.Next()) return key;
   while (decoder_.Pending()) {

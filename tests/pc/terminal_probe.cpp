@@ -1,0 +1,74 @@
+// A small program on the emulated PC for the terminal tests, run on a pseudo-terminal or without
+// one. The first word of its command line picks what it does:
+//   paint  paints "READY" on row 1 and text on row 3, puts the cursor on row 5, column 10, then
+//          shows the key word of every key typed on row 10 until q or Esc ends it;
+//   wait   writes a line and waits for q or Esc without touching the screen;
+//   lines  writes two lines of console output and ends;
+//   clear  clears the screen through the BIOS, homes the cursor and writes one line.
+#include <cstdio>
+#include <string>
+
+#include "pc/bios/keyboard.h"
+#include "pc/bios/video.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+
+namespace {
+
+constexpr uint8_t kEscChar = 0x1B;
+
+void Put(int row, int col, std::string_view text, uint8_t attr) {
+  pc::Machine& m = pc::Machine::Current();
+  for (char c : text) {
+    auto offset = static_cast<uint16_t>((row * pc::kColumns + col++) * 2);
+    m.memory().Write8(m.DisplaySegment(), offset, static_cast<uint8_t>(c));
+    m.memory().Write8(m.DisplaySegment(), static_cast<uint16_t>(offset + 1), attr);
+  }
+}
+
+bool Ends(uint16_t key) {
+  auto ch = static_cast<uint8_t>(key);
+  return ch == 'q' || ch == kEscChar;
+}
+
+void ProbeMain() {
+  pc::Machine& m = pc::Machine::Current();
+  std::string_view tail = m.command_tail;
+  if (tail == " paint") {
+    Put(0, 0, "READY", 0x4F);
+    Put(2, 0, "painted text", 0x0C);
+    pc::bios::SetCursorPosition(0, 4, 9);
+    std::string keys = "KEYS";
+    for (;;) {
+      uint16_t key = pc::bios::ReadKeyEnhanced();
+      char hex[8];
+      std::snprintf(hex, sizeof hex, " %04X", key);
+      keys += hex;
+      Put(9, 0, keys, 0x07);
+      if (Ends(key)) m.Exit(0);
+    }
+  }
+  if (tail == " wait") {
+    m.ConsoleWrite("waiting\r\n");
+    while (!Ends(pc::bios::ReadKey())) {
+    }
+    return;
+  }
+  if (tail == " lines") {
+    m.ConsoleWrite("line one\r\nline two\r\n");
+    return;
+  }
+  if (tail == " clear") {
+    pc::bios::ScrollUp(0, 0x07, 0, 0, pc::kRows - 1, pc::kColumns - 1);
+    pc::bios::SetCursorPosition(0, 0, 0);
+    m.ConsoleWrite("listing\r\n");
+    return;
+  }
+  m.Exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return pc::RunProgram(argc, argv, &ProbeMain);
+}
