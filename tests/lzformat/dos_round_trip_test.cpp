@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <sstream>
 
 #include "commands.h"
@@ -25,6 +26,10 @@ struct Program {
   const char* command_tail;  // arguments on the DOS command line
   bool from_testdata;        // tools/testdata's programs, else ours
 };
+
+void PrintTo(const Program& p, std::ostream* os) {
+  *os << p.path << p.command_tail;
+}
 
 std::filesystem::path Source(const Program& p) {
   return std::filesystem::path(p.from_testdata ? TESTDATA_DIR : LZTEST_PROGRAM_DIR) / p.path;

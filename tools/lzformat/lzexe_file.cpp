@@ -77,6 +77,7 @@ std::optional<LzVersion> LzSignature(std::span<const uint8_t> file) {
 
 CompressedProgram CompressExe(const ExeFile& exe, const ParseOptions& options) {
   const tools::ExeHeader& orig = exe.header;
+  if (exe.image.size() > kMaxImageBytes) TooLarge("load image over 1 MiB");
   const std::vector<uint8_t> table = EncodeRelocs091(SortedAddresses(exe));
 
   CompressedProgram out;
@@ -101,7 +102,7 @@ CompressedProgram CompressExe(const ExeFile& exe, const ParseOptions& options) {
                                  image_paras > packed ? image_paras - packed : 0u});
   const uint32_t extra = gap + stub_paras + kExtraAllocParas;
 
-  DataBlock& block = out.block;
+  DataBlock block{};
   block.ip = orig.ip;
   block.cs = orig.cs;
   block.sp = orig.sp;

@@ -17,7 +17,6 @@ std::optional<LzVersion> LzSignature(std::span<const uint8_t> file);
 
 struct CompressedProgram {
   std::vector<uint8_t> file;  // header, stream, decompressor segment, then exe.trailer
-  DataBlock block{};
   size_t stream_bytes = 0;
 };
 
