@@ -13,9 +13,9 @@
 ;
 ; Stream: 16-bit flag words, low bit first; the next word is read as soon as the 16th bit of
 ; the current one has been taken. Flag 1: literal byte. Flags 00 + two bits (high first) + a
-; byte: length 2 to 5, distance 256 - byte. Flags 01 + a word: distance 2000h - low 13 bits
-; (bits 15..11 of the word's high byte are the high bits), length low 3 bits + 2, or when those
-; are 0 a count byte: 0 ends the stream, 1 asks to renormalise the pointers, n gives n + 1.
+; byte: length 2 to 5, distance 256 - byte. Flags 01 + a word: its low byte and the top five
+; bits of its high byte form v, distance 2000h - v; the high byte's low three bits + 2 give the
+; length, or when they are 0 a count byte follows: 0 ends the stream, 1 asks to renormalise the pointers, n gives n + 1.
 
 cpu 8086
 bits 16
