@@ -15,7 +15,8 @@
 ; the current one has been taken. Flag 1: literal byte. Flags 00 + two bits (high first) + a
 ; byte: length 2 to 5, distance 256 - byte. Flags 01 + a word: its low byte and the top five
 ; bits of its high byte form v, distance 2000h - v; the high byte's low three bits + 2 give the
-; length, or when they are 0 a count byte follows: 0 ends the stream, 1 asks to renormalise the pointers, n gives n + 1.
+; length, or when they are 0 a count byte follows: 0 ends the stream, 1 asks to renormalise
+; the pointers, n gives length n + 1.
 
 cpu 8086
 bits 16
