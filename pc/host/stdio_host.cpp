@@ -71,10 +71,11 @@ void StdioHost::Leave(const ScreenState& screen, bool taken_over) {
   WriteAll(STDOUT_FILENO, out);
 }
 
-// Standard output is the console's view: once the screen is taken over, what a program writes
-// there lands on the screen that is written out at the end.
+// Once the screen is taken over, standard output is the console whose screen is written out at
+// the end: what a program writes there lands on that screen. Before, it is the descriptor itself,
+// so that a failing write is reported.
 int StdioHost::StandardHandle(int dos_handle) {
-  return dos_handle == kStdOut ? -1 : dos_handle;
+  return dos_handle == kStdOut && taken_over_ ? -1 : dos_handle;
 }
 
 }  // namespace pc

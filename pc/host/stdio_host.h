@@ -12,7 +12,10 @@ class StdioHost : public Host {
   std::optional<KeyStroke> NextKey(int wait_ms) override;
   void Sleep(int ms) override;
   bool Monochrome() override;
-  bool TakeOver(std::string&) override { return true; }
+  bool TakeOver(std::string&) override {
+    taken_over_ = true;
+    return true;
+  }
   void Present(const ScreenState&) override {}
   void ClearConsole() override {}
   void WriteConsole(std::string_view cp437) override;
@@ -23,6 +26,7 @@ class StdioHost : public Host {
 
  private:
   bool input_ended_ = false;
+  bool taken_over_ = false;
 };
 
 }  // namespace pc
