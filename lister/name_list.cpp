@@ -60,7 +60,6 @@ NameNode* BuildNameList(std::string_view spec) {
       node.Name.assign(found.long_name, strnlen(found.long_name, pc::dos::kLongNameBytes));
       InsertName(node);
     }
-    pc::dos::SetDta(&found);
     status = pc::dos::FindNext();
   }
   return NameList;

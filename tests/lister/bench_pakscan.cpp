@@ -5,6 +5,8 @@
 //
 //   bench_pakscan [--pakscan PATH] [--sizes 1000,10000,100000] [--runs N] [--keep]
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,25 +69,42 @@ void Generate(const fs::path& dir, int n, const fs::path& lines, const fs::path&
 }
 
 // Runs argv in dir with standard output to out; gives the seconds it took, or -1 on failure.
-double TimeRun(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& out) {
+// pakscan runs at a terminal (a pseudo-terminal), as a user runs `pakscan > out`; the reference
+// tools run without one.
+double TimeRun(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& out,
+               bool at_terminal) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
+  int master = -1;
+  pid_t pid = at_terminal ? forkpty(&master, nullptr, nullptr, nullptr) : fork();
   if (pid < 0) return -1;
   if (pid == 0) {
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int null = open("/dev/null", O_RDWR);
     if (fd < 0 || null < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    dup2(null, 0);
+    if (!at_terminal) dup2(null, 0);
     dup2(fd, 1);
     dup2(null, 2);
     execvp(args[0], args.data());
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (at_terminal) {
+    // Takes what the program writes to the terminal, so that it never waits on it.
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+      pollfd pfd{master, POLLIN, 0};
+      char buffer[4096];
+      if (poll(&pfd, 1, 5) > 0 && read(master, buffer, sizeof buffer) <= 0) {
+        waitpid(pid, &status, 0);
+        break;
+      }
+    }
+    close(master);
+  } else {
+    waitpid(pid, &status, 0);
+  }
   auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return std::chrono::duration<double>(end - start).count();
@@ -93,11 +112,11 @@ double TimeRun(const std::vector<std::string>& argv, const fs::path& dir, const 
 
 // The best of a warm-up run and `runs` timed runs.
 double Best(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& out,
-            int runs) {
-  double best = TimeRun(argv, dir, out);
+            int runs, bool at_terminal = false) {
+  double best = TimeRun(argv, dir, out, at_terminal);
   if (best < 0) return -1;
   for (int r = 0; r < runs; ++r) {
-    double t = TimeRun(argv, dir, out);
+    double t = TimeRun(argv, dir, out, at_terminal);
     if (t < 0) return -1;
     best = std::min(best, t);
   }
@@ -135,7 +154,7 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 struct Figures {
-  double pakscan, file, head;
+  double pakscan, other_dir, file, head;
 };
 
 }  // namespace
@@ -151,8 +170,8 @@ int main(int argc, char** argv) {
   bool ok = true;
   std::map<int, Figures> figures;
 
-  std::printf("%9s %12s %12s %12s %13s %13s\n", "files", "pakscan s", "file -b s", "head -c32 s",
-              "file/pakscan", "pakscan/head");
+  std::printf("%9s %12s %12s %12s %12s %13s %13s\n", "files", "pakscan s", "DIR\\*.EXE s",
+              "file -b s", "head -c32 s", "file/pakscan", "pakscan/head");
   for (int n : options.sizes) {
     fs::path dir = root / std::to_string(n);
     fs::path lines = root / (std::to_string(n) + ".lines");
@@ -161,10 +180,18 @@ int main(int argc, char** argv) {
     Generate(dir, n, lines, nuls);
 
     Figures f{};
-    f.pakscan = Best({options.pakscan}, dir, out, options.runs);
+    f.pakscan = Best({options.pakscan}, dir, out, options.runs, true);
     size_t listed = CountLines(out);
     if (f.pakscan < 0 || listed != static_cast<size_t>(n) + 3) {
       std::fprintf(stderr, "pakscan failed on %d files (%zu lines)\n", n, listed);
+      ok = false;
+      break;
+    }
+    // The same directory named in the specification, from its parent.
+    f.other_dir =
+        Best({options.pakscan, std::to_string(n) + "\\*.EXE"}, root, out, options.runs, true);
+    if (f.other_dir < 0 || CountLines(out) != listed) {
+      std::fprintf(stderr, "pakscan %d\\*.EXE failed\n", n);
       ok = false;
       break;
     }
@@ -177,8 +204,8 @@ int main(int argc, char** argv) {
       break;
     }
     figures[n] = f;
-    std::printf("%9d %12.4f %12.4f %12.4f %13.1f %13.2f\n", n, f.pakscan, f.file, f.head,
-                f.file / f.pakscan, f.pakscan / f.head);
+    std::printf("%9d %12.4f %12.4f %12.4f %12.4f %13.1f %13.2f\n", n, f.pakscan, f.other_dir,
+                f.file, f.head, f.file / f.pakscan, f.pakscan / f.head);
     std::fflush(stdout);
   }
 
