@@ -130,10 +130,12 @@ int main() {
     bool cursor;
   };
   const Change changes[] = {
-      {"one cell, same colours, cursor hidden", 14, 47, '5', kBright, false},
-      {"one cell, other colours, cursor hidden", 14, 47, '5', kHilite, false},
-      {"one cell, same colours, cursor shown at the prompt", 14, 47, '5', kBright, true},
-      {"one cell, other colours, cursor shown at the prompt", 14, 47, '5', kHilite, true},
+      {"one cell whose colours the terminal has to be switched to, cursor hidden", 14, 47, '5',
+       kBright, false},
+      {"one cell in the colours last sent, cursor hidden", 14, 47, '5', kHilite, false},
+      {"one cell whose colours the terminal has to be switched to, cursor shown", 14, 47, '5',
+       kBright, true},
+      {"one cell in the colours last sent, cursor shown", 14, 47, '5', kHilite, true},
   };
   for (const Change& c : changes) {
     Screen before = WorkFrame();
