@@ -87,7 +87,7 @@ MachineRun ListerTest::RunIn(const std::string& tail, int out_fd,
 }
 
 ProgramRun ListerTest::RunProgram(const std::vector<std::string>& args, const std::string& out_path,
-                                  const fs::path& cwd) {
+                                  const fs::path& cwd, bool at_terminal) {
   std::string out = out_path.empty() ? (dir / "..stdout").string() : out_path;
   std::string err = (dir / "..stderr").string();
   std::vector<std::string> argv = {PAKSCAN_PATH};
@@ -102,12 +102,17 @@ ProgramRun ListerTest::RunProgram(const std::vector<std::string>& args, const st
   size.ws_row = 25;
   size.ws_col = 80;
   int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  pid_t pid = at_terminal ? forkpty(&master, nullptr, nullptr, &size) : fork();
   if (pid < 0) {
-    ADD_FAILURE() << "forkpty failed";
+    ADD_FAILURE() << "cannot start pakscan";
     return run;
   }
   if (pid == 0) {
+    if (!at_terminal) {
+      int in_fd = open("/dev/null", O_RDONLY);
+      if (in_fd < 0 || setsid() < 0) _exit(127);
+      dup2(in_fd, 0);
+    }
     int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out_fd < 0 || err_fd < 0 || chdir(where.c_str()) != 0) _exit(127);
@@ -118,6 +123,10 @@ ProgramRun ListerTest::RunProgram(const std::vector<std::string>& args, const st
   }
   // Reads the terminal until the program has ended, so that it never waits on a full terminal.
   auto drain = [&](int wait_ms) {
+    if (master < 0) {
+      poll(nullptr, 0, wait_ms);
+      return false;
+    }
     pollfd pfd{master, POLLIN, 0};
     if (poll(&pfd, 1, wait_ms) <= 0) return false;
     char buffer[4096];
@@ -140,7 +149,7 @@ ProgramRun ListerTest::RunProgram(const std::vector<std::string>& args, const st
   }
   while (drain(0)) {
   }
-  close(master);
+  if (master >= 0) close(master);
   if (status >= 0 && WIFEXITED(status)) run.code = WEXITSTATUS(status);
   if (out_path.empty() || fs::is_regular_file(out)) run.out = ReadFile(out);
   run.err = ReadFile(err);

@@ -50,11 +50,12 @@ class ListerTest : public ::testing::Test {
   MachineRun RunIn(const std::string& tail, int out_fd = -1,
                    void (*prepare)(pc::Machine&, pc::VirtualHost&) = nullptr);
 
-  // Runs the built program at a terminal (a pseudo-terminal that is its controlling terminal
-  // and standard input) with the arguments, standard output redirected to `out_path` (a scratch
-  // file when empty), in the directory `cwd` (the scratch directory when empty).
+  // Runs the built program with the arguments in the directory `cwd` (the scratch directory
+  // when empty), standard output redirected to `out_path` (a scratch file when empty). At a
+  // terminal, a pseudo-terminal is its controlling terminal and standard input; headless, it has
+  // no terminal and reads standard input from /dev/null.
   ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& out_path = "",
-                        const std::filesystem::path& cwd = {});
+                        const std::filesystem::path& cwd = {}, bool at_terminal = true);
 
   std::filesystem::path dir;
 

@@ -70,15 +70,39 @@ TEST_F(ProgramTest, ManyLinesBeforeAnErrorAllReachTheFile) {
 
 TEST_F(ProgramTest, FullDiskEndsWith101AndANotice) {
   MakeExe("A.EXE", "");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{"/X"},
-        std::vector<std::string>{"NONE"}}) {
-    SCOPED_TRACE(args.empty() ? "listing" : args[0]);
-    ProgramRun run = RunProgram(args, "/dev/full");
-    EXPECT_EQ(run.code, 101);
-    EXPECT_NE(run.err.find("101"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  for (bool at_terminal : {true, false}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"/X"},
+          std::vector<std::string>{"NONE"}}) {
+      SCOPED_TRACE(std::string(args.empty() ? "listing" : args[0]) +
+                   (at_terminal ? " at a terminal" : " headless"));
+      ProgramRun run = RunProgram(args, "/dev/full", {}, at_terminal);
+      EXPECT_EQ(run.code, 101);
+      EXPECT_EQ(run.err, "PAKSCAN: write error 101 on standard output\r\n");
+    }
   }
+}
+
+TEST_F(ProgramTest, HeadlessListingReachesTheFile) {
+  MakeExe("A.EXE", "LZ91");
+  MakeExe("B.EXE", "");
+  ProgramRun run = RunProgram({"/U"}, "", {}, false);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, pc::Cp437ToUtf8(Box("Files in " + DosDir(dir) + " not compressed by LZEXE") +
+                                     "B.EXE\r\n"));
+}
+
+TEST_F(ProgramTest, ListingOnTheTerminalItself) {
+  MakeExe("A.EXE", "LZ91");
+  ProgramRun run = RunProgram({"/C"}, "/dev/tty");
+  EXPECT_EQ(run.code, 0);
+  // The terminal turns each LF into CR LF.
+  std::string shown = pc::Cp437ToUtf8(Box("Files in " + DosDir(dir) + " compressed by LZEXE") +
+                                      "LZEXE Ver. 0.91: A.EXE\r\n");
+  for (size_t at = 0; (at = shown.find('\n', at)) != std::string::npos; at += 2) {
+    shown.insert(at, "\r");
+  }
+  EXPECT_EQ(run.terminal, kClearAndHome + shown);
 }
 
 TEST_F(ProgramTest, HostPathsAsSpecifications) {
