@@ -49,7 +49,8 @@ ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ost
       << (unpacked.version == LzVersion::k090 ? "0.90" : "0.91") << ") -> " << target << '\n'
       << "Image " << unpacked.exe.image.size() << " bytes, " << unpacked.exe.relocations.size()
       << " relocations, entry " << Hex4(h.cs) << ':' << Hex4(h.ip) << ", stack " << Hex4(h.ss)
-      << ':' << Hex4(h.sp) << ", file " << result.size() << " bytes.\n";
+      << ':' << Hex4(h.sp) << ".\n"
+      << "File " << result.size() << " bytes.\n";
   return ExitStatus::kDone;
 }
 
