@@ -23,6 +23,7 @@ void DosState::Reset() {
   dta = nullptr;
   searches.clear();
   console_line.clear();
+  working_directory.clear();
 }
 
 }  // namespace pc::dos

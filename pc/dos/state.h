@@ -61,6 +61,9 @@ struct DosState {
   std::map<uint32_t, Search> searches;
   uint32_t next_search = 1;
   std::string console_line;  // a typed line that reads have not taken yet
+  // The host's working directory, read at the program's first relative name: DOS here has no
+  // change of directory, so it stays the same for the whole run.
+  std::string working_directory;
 };
 
 }  // namespace pc::dos

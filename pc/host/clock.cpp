@@ -15,4 +15,14 @@ uint32_t LocalTicks() {
   return static_cast<uint32_t>(ms * bda::kTicksPerDay / 86'400'000);
 }
 
+bool KeyCheckPacer::Due() {
+  constexpr int64_t kIntervalUs = 1000;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  int64_t now = ts.tv_sec * 1'000'000LL + ts.tv_nsec / 1000;
+  if (now - last_us_ < kIntervalUs) return false;
+  last_us_ = now;
+  return true;
+}
+
 }  // namespace pc

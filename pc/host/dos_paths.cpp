@@ -7,8 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "pc/dos/state.h"
 #include "pc/host/cp437.h"
 #include "pc/host/host_files.h"
+#include "pc/machine.h"
 
 namespace pc {
 
@@ -35,9 +37,13 @@ struct Step {
 };
 
 int HostWorkingDirectory(std::string& cwd) {
-  std::string buffer(PATH_MAX, '\0');
-  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return errno;
-  cwd = buffer.c_str();
+  std::string& known = Machine::Current().dos().working_directory;
+  if (known.empty()) {
+    std::string buffer(PATH_MAX, '\0');
+    if (::getcwd(buffer.data(), buffer.size()) == nullptr) return errno;
+    known = buffer.c_str();
+  }
+  cwd = known;
   return 0;
 }
 

@@ -31,6 +31,7 @@ uint32_t StdioHost::Ticks() {
 std::optional<KeyStroke> StdioHost::NextKey(int wait_ms) {
   // Once input has ended, a program that waits for a key gets Esc, so that it goes on.
   if (input_ended_) return wait_ms > 0 ? std::optional(KeyStroke{keys::kEsc, 0}) : std::nullopt;
+  if (wait_ms == 0 && !key_checks_.Due()) return std::nullopt;
   pollfd pfd{STDIN_FILENO, POLLIN, 0};
   if (::poll(&pfd, 1, wait_ms) <= 0) return std::nullopt;
   unsigned char byte = 0;

@@ -2,6 +2,7 @@
 // ended), the screen lives in memory and is written to standard output as text at the end.
 #pragma once
 
+#include "pc/host/clock.h"
 #include "pc/host/host.h"
 
 namespace pc {
@@ -26,6 +27,7 @@ class StdioHost : public Host {
 
  private:
   bool input_ended_ = false;
+  KeyCheckPacer key_checks_;
   bool taken_over_ = false;
 };
 

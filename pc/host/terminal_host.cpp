@@ -220,6 +220,7 @@ std::optional<KeyStroke> TerminalHost::NextKey(int wait_ms) {
   // Once input has ended, a program that waits for a key gets Esc, so that it goes on.
   if (input_ended_) return wait_ms > 0 ? std::optional(KeyStroke{keys::kEsc, 0}) : std::nullopt;
   if (wait_ms > 0) EnterRawMode();  // the program waits for keys
+  if (wait_ms == 0 && !key_checks_.Due()) return std::nullopt;
   ReadInput(wait_ms);
   if (auto key = decoder_.Next()) return key;
   while (decoder_.Pending()) {

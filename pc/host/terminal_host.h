@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "pc/host/clock.h"
 #include "pc/host/host.h"
 #include "pc/host/keymap.h"
 #include "pc/host/renderer.h"
@@ -48,6 +49,7 @@ class TerminalHost : public Host {
   bool taken_over_ = false;
   bool left_ = false;
   bool input_ended_ = false;
+  KeyCheckPacer key_checks_;
   bool output_failed_ = false;
   Renderer renderer_;
   KeyDecoder decoder_;
