@@ -14,7 +14,7 @@ NameNode* NameList = nullptr;
 namespace {
 
 constexpr uint16_t kSearchEverything = 63;  // function 4Eh attributes: every kind of entry
-constexpr size_t kMaxSearchSpec = 79;       // the specification as handed to DOS
+constexpr size_t kMaxSearchSpec = 79;       // the file specification as handed to DOS
 
 struct ByName {
   bool operator()(const NameNode* a, const NameNode* b) const { return NameLess(a->Name, b->Name); }

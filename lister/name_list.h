@@ -17,7 +17,7 @@ extern NameNode* NameList;
 // The order of names: byte by byte as unsigned values; a name that begins another is smaller.
 bool NameLess(std::string_view a, std::string_view b);
 
-// Searches for the entries matching the specification and returns the head of their sorted
+// Searches for the entries matching the file specification and returns the head of their sorted
 // list; plain directories are left out. Finding nothing at all ends the run through FatalError.
 NameNode* BuildNameList(std::string_view spec);
 

@@ -12,7 +12,7 @@ int VersionValue(char first, char second);
 // The heading text that ListOption calls for.
 std::string HeadingText();
 
-// Opens the named file of the specification's directory for reading, or ends the run through
+// Opens the named file of the file specification's directory for reading, or ends the run through
 // FatalError when it is a directory or cannot be opened.
 uint16_t OpenInputFile(std::string_view name);
 

@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
       ok = false;
       break;
     }
-    // The same directory named in the specification, from its parent.
+    // The same directory named in the file specification, from its parent.
     f.other_dir =
         Best({options.pakscan, std::to_string(n) + "\\*.EXE"}, root, out, options.runs, true);
     if (f.other_dir < 0 || CountLines(out) != listed) {
