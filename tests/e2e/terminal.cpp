@@ -4,11 +4,15 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,10 +38,9 @@ int DosColour(VTermScreen* screen, VTermColor color, bool foreground) {
   vterm_screen_convert_color_to_rgb(screen, &color);
   // The nearest of the sixteen colours of the PC's palette.
   static constexpr int kPalette[16][3] = {
-      {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-      {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-      {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-      {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+      {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},  {170, 0, 0},   {170, 0, 170},
+      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},  {85, 255, 85}, {85, 255, 255},
+      {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
   int best = 0, best_distance = 1 << 30;
   for (int i = 0; i < 16; ++i) {
     int dr = color.rgb.red - kPalette[i][0], dg = color.rgb.green - kPalette[i][1],
@@ -70,7 +73,14 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 struct TerminalCallbacks {
   static int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Terminal*>(user)->cursor_visible_ = val->boolean;
+    auto* self = static_cast<Terminal*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) {
+      self->cursor_visible_ = val->boolean;
+      if (val->boolean) {
+        self->shown_row_ = self->CursorRow();
+        self->shown_column_ = self->CursorColumn();
+      }
+    }
     return 1;
   }
   static int Bell(void* user) {
@@ -162,6 +172,15 @@ bool Terminal::WaitFor(const std::string& text, std::chrono::milliseconds timeou
   }
 }
 
+bool Terminal::WaitForCursor(int r, int c, std::chrono::milliseconds timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (cursor_visible_ && CursorRow() == r && CursorColumn() == c) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Pump(20);
+  }
+}
+
 int Terminal::WaitExit(std::chrono::milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
   int status = 0;
@@ -214,6 +233,64 @@ std::string Terminal::Rows(int from, int to) const {
   return out;
 }
 
+std::string Terminal::Screen() const {
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%2d|", r);
+    out += number + Row(r) + "\n";
+  }
+  return out;
+}
+
+::testing::AssertionResult ShowsRows(const Terminal& terminal, int first,
+                                     const std::string& picture) {
+  std::string wanted = picture.starts_with("\n") ? picture.substr(1) : picture;
+  if (!wanted.empty() && wanted.back() != '\n') wanted += '\n';
+  std::vector<std::string> lines;
+  for (size_t pos = 0; pos < wanted.size();) {
+    size_t end = wanted.find('\n', pos);
+    std::string line = wanted.substr(pos, end - pos);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+    pos = end + 1;
+  }
+  std::string differences;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int row = first + static_cast<int>(i);
+    std::string seen = terminal.Row(row);
+    if (seen != lines[i]) {
+      differences += "row " + std::to_string(row) + ": wanted \"" + lines[i] + "\"\n" +
+                     std::string(5 + std::to_string(row).size(), ' ') + "  seen \"" + seen + "\"\n";
+    }
+  }
+  if (differences.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "rows differ from the picture:\n"
+                                       << differences << "the screen:\n"
+                                       << terminal.Screen();
+}
+
+::testing::AssertionResult HasAttribute(const Terminal& terminal, int row, int column,
+                                        int attribute) {
+  SeenCell cell = terminal.Cell(row, column);
+  int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
+  bool blink = (attribute & 0x80) != 0;
+  // On a blank only the background shows; the foreground and blinking are the terminal's
+  // business there.
+  bool blank = cell.text.empty() || cell.text == " ";
+  if (cell.background == background &&
+      (blank || (cell.foreground == foreground && cell.blink == blink))) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "cell at row " << row << ", column " << column << " (\"" << cell.text
+         << "\") shows foreground " << cell.foreground << ", background " << cell.background
+         << (cell.blink ? ", blinking" : "") << "; attribute " << attribute << " is foreground "
+         << foreground << ", background " << background << (blink ? ", blinking" : "")
+         << "\nthe screen:\n"
+         << terminal.Screen();
+}
+
 int Terminal::CursorRow() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
@@ -230,15 +307,140 @@ std::string InstalledBin() {
   static std::once_flag once;
   static std::string bin;
   std::call_once(once, [] {
-    std::string prefix = std::filesystem::temp_directory_path() /
-                         ("packdesk-e2e-" + std::to_string(::getpid()));
-    std::string cmd = "cmake --install '" PACKDESK_BUILD_DIR "' --prefix '" + prefix +
-                      "' >/dev/null";
+    std::string prefix =
+        std::filesystem::temp_directory_path() / ("packdesk-e2e-" + std::to_string(::getpid()));
+    std::string cmd =
+        "cmake --install '" PACKDESK_BUILD_DIR "' --prefix '" + prefix + "' >/dev/null";
     if (std::system(cmd.c_str()) != 0) throw std::runtime_error("install failed: " + cmd);
     bin = prefix + "/bin";
     std::atexit([] { std::filesystem::remove_all(std::filesystem::path(bin).parent_path()); });
   });
   return bin;
+}
+
+std::map<std::string, std::string> UserEnvironment(const std::string& bin) {
+  return {{"PATH", bin + ":/usr/bin:/bin"}, {"COMSPEC", ""}, {"NO_COLOR", ""}};
+}
+
+HeadlessRun RunHeadless(const std::vector<std::string>& argv, const std::string& dir,
+                        const std::map<std::string, std::string>& env, const std::string& input,
+                        std::chrono::milliseconds timeout, std::chrono::milliseconds input_delay) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/packdesk-headless-XXXXXX";
+  if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+  const fs::path io = tmpl;
+  int keys[2];
+  if (::pipe(keys) != 0) throw std::runtime_error("pipe");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();  // no controlling terminal: /dev/tty cannot be opened
+    int out = ::open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0) ::_exit(126);
+    ::close(keys[1]);
+    ::dup2(keys[0], 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    for (const auto& [k, v] : env) {
+      if (v.empty()) {
+        ::unsetenv(k.c_str());
+      } else {
+        ::setenv(k.c_str(), v.c_str(), 1);
+      }
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(keys[0]);
+  auto start = std::chrono::steady_clock::now();
+  bool keys_sent = false;
+  HeadlessRun run;
+  int status = 0;
+  for (;;) {
+    if (!keys_sent && std::chrono::steady_clock::now() >= start + input_delay) {
+      // The input is small enough for the pipe's buffer; closing it ends the program's input.
+      (void)!::write(keys[1], input.data(), input.size());
+      ::close(keys[1]);
+      keys_sent = true;
+    }
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= start + timeout) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      break;
+    }
+    ::poll(nullptr, 0, 10);
+  }
+  if (!keys_sent) ::close(keys[1]);
+  auto slurp = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  run.out = slurp(io / "out");
+  run.err = slurp(io / "err");
+  std::error_code ec;
+  fs::remove_all(io, ec);
+  return run;
+}
+
+std::time_t ModificationTime(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return st.st_mtime;
+}
+
+void SetModificationTime(const std::string& path, std::time_t when) {
+  timespec times[2] = {{when, 0}, {when, 0}};
+  if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+    throw std::runtime_error("utimensat " + path);
+  }
+}
+
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+std::optional<std::string> DosAttributeRecord(const std::string& path) {
+  char text[256];
+  ssize_t n = ::getxattr(path.c_str(), "user.DOSATTRIB", text, sizeof text);
+  if (n < 0) return std::nullopt;
+  return std::string(text, static_cast<size_t>(n));
+}
+
+void SetDosAttributeRecord(const std::string& path, const std::string& record) {
+  if (::setxattr(path.c_str(), "user.DOSATTRIB", record.data(), record.size(), 0) != 0) {
+    throw std::runtime_error("setxattr " + path);
+  }
+}
+
+bool Writable(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0;
+}
+
+void SetWritable(const std::string& path, bool writable) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("stat " + path);
+  mode_t mode = st.st_mode & 07777;
+  mode = writable ? (mode | S_IWUSR) : (mode & ~mode_t{0222});
+  if (::chmod(path.c_str(), mode) != 0) throw std::runtime_error("chmod " + path);
 }
 
 Scratch::Scratch() {
@@ -265,6 +467,34 @@ std::string Scratch::Read(const std::string& name) const {
 
 bool Scratch::Exists(const std::string& name) const {
   return std::filesystem::exists(File(name));
+}
+
+void Scratch::CopyIn(const std::string& from, const std::string& name) const {
+  std::filesystem::copy_file(from, File(name), std::filesystem::copy_options::overwrite_existing);
+}
+
+void Scratch::WriteScript(const std::string& name, const std::string& body) const {
+  Write(name, body);
+  std::filesystem::permissions(File(name), std::filesystem::perms::owner_all);
+}
+
+std::string Scratch::ToolDirectory(const std::string& name, const std::string& bin,
+                                   const std::vector<std::string>& programs) const {
+  std::string dir = File(name);
+  std::filesystem::create_directories(dir);
+  for (const auto& program : programs) {
+    std::filesystem::create_symlink(bin + "/" + program, dir + "/" + program);
+  }
+  return dir;
+}
+
+std::vector<std::string> Scratch::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace e2e

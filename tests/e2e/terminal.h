@@ -5,9 +5,13 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 struct VTerm;
 struct VTermScreen;
@@ -16,7 +20,7 @@ namespace e2e {
 
 // One cell as the user sees it, with its colours as a DOS attribute would name them.
 struct SeenCell {
-  std::string text;  // the glyph, UTF-8 ("" shows as a blank)
+  std::string text;    // the glyph, UTF-8 ("" shows as a blank)
   int foreground = 7;  // 0-15 in DOS order (1 blue, 4 red, 7 light grey, 12 light red, 15 white)
   int background = 0;  // 0-15 in DOS order
   bool blink = false;
@@ -39,6 +43,8 @@ class Terminal {
   void Type(const std::string& bytes);
   // Reads output until the screen holds `text` somewhere; false on time-out.
   bool WaitFor(const std::string& text, std::chrono::milliseconds timeout);
+  // Reads output until the cursor stands at row r, column c and is shown; false on time-out.
+  bool WaitForCursor(int r, int c, std::chrono::milliseconds timeout);
   // Waits for the program's end and returns its exit status (-1 on time-out, which kills it).
   int WaitExit(std::chrono::milliseconds timeout);
 
@@ -50,6 +56,13 @@ class Terminal {
   int CursorRow() const;  // 1-based
   int CursorColumn() const;
   bool CursorVisible() const { return cursor_visible_; }
+  // Where the cursor stood the last time the program showed it (1-based; 0 before that). A
+  // program that leaves a painted row gives the shell's prompt the next line, so this is where
+  // it put its cursor, not where the terminal's cursor ends up.
+  int ShownCursorRow() const { return shown_row_; }
+  int ShownCursorColumn() const { return shown_column_; }
+  // Every row numbered, for failure messages.
+  std::string Screen() const;
   int bells() const { return bells_; }
   // Everything the program wrote, as raw bytes.
   const std::string& output() const { return output_; }
@@ -65,12 +78,52 @@ class Terminal {
   int master_ = -1;
   pid_t pid_ = -1;
   bool cursor_visible_ = true;
+  int shown_row_ = 0, shown_column_ = 0;
   int bells_ = 0;
   std::string output_;
 };
 
+// Succeeds when the rows from `first` on read as the picture, one line per row with trailing
+// blanks trimmed (a leading line end of a raw string literal is dropped); else tells the rows that
+// differ and shows the whole screen.
+::testing::AssertionResult ShowsRows(const Terminal& terminal, int first,
+                                     const std::string& picture);
+
+// Succeeds when the cell shows a DOS attribute's look as a colour terminal draws it: foreground
+// (bits 0-3), background (bits 4-6) and blink (bit 7); on a blank cell only the background.
+::testing::AssertionResult HasAttribute(const Terminal& terminal, int row, int column,
+                                        int attribute);
+
 // The build installed once into a temporary prefix; its bin directory.
 std::string InstalledBin();
+// The environment of a user's shell whose search path is `bin`, then /usr/bin and /bin, with
+// colours and no interpreter named by COMSPEC (the front end then takes the one beside it).
+std::map<std::string, std::string> UserEnvironment(const std::string& bin);
+
+// A program run without a terminal: no controlling terminal, standard input a pipe that gets
+// `input` after `input_delay` and is then closed, standard output and error collected.
+struct HeadlessRun {
+  int status = -1;  // exit status; -1 on time-out (the program is killed)
+  std::string out;
+  std::string err;
+};
+HeadlessRun RunHeadless(const std::vector<std::string>& argv, const std::string& dir,
+                        const std::map<std::string, std::string>& env, const std::string& input,
+                        std::chrono::milliseconds timeout,
+                        std::chrono::milliseconds input_delay = std::chrono::milliseconds(0));
+
+// A file's modification time, and setting it (seconds since the epoch).
+std::time_t ModificationTime(const std::string& path);
+void SetModificationTime(const std::string& path, std::time_t when);
+// A local time as seconds since the epoch.
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second);
+// The hidden/system/archive record that the DOS layer keeps in the user.DOSATTRIB extended
+// attribute ("0x21"), or none when the file has no record.
+std::optional<std::string> DosAttributeRecord(const std::string& path);
+void SetDosAttributeRecord(const std::string& path, const std::string& record);
+// The owner's write permission, which is the DOS read-only bit's host form.
+bool Writable(const std::string& path);
+void SetWritable(const std::string& path, bool writable);
 
 // A fresh scratch directory for one test, removed at its end.
 class Scratch {
@@ -82,6 +135,16 @@ class Scratch {
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
+  // Copies a host file in under `name`.
+  void CopyIn(const std::string& from, const std::string& name) const;
+  // Writes an executable shell script.
+  void WriteScript(const std::string& name, const std::string& body) const;
+  // A directory `name` holding links to the named programs of `bin`: a search path on which
+  // only some of the tools are found.
+  std::string ToolDirectory(const std::string& name, const std::string& bin,
+                            const std::vector<std::string>& programs) const;
+  // The names of the directory's entries, sorted.
+  std::vector<std::string> Names() const;
 
  private:
   std::string path_;

@@ -1,0 +1,80 @@
+#include "session.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+
+namespace {
+constexpr size_t kSignatureOffset = 0x1C;  // EXE header: first word behind the fixed fields
+constexpr size_t kSignatureLength = 4;
+}  // namespace
+
+std::time_t TestStamp() {
+  return LocalTime(2023, 3, 4, 12, 34, 56);
+}
+
+std::string Signature(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string bytes = ss.str();
+  return bytes.size() < kSignatureOffset + kSignatureLength
+             ? std::string()
+             : bytes.substr(kSignatureOffset, kSignatureLength);
+}
+
+Session::Session() : bin_(InstalledBin()), env_(UserEnvironment(bin_)) {}
+
+void Session::Start(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{bin_ + "/" + program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  term_ = std::make_unique<Terminal>();
+  term_->Start(argv, work_.path(), env_);
+}
+
+::testing::AssertionResult Session::Await(const std::string& text,
+                                          std::chrono::milliseconds timeout) {
+  if (term_->WaitFor(text, timeout)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "\"" << text << "\" did not appear within " << timeout.count() << " ms; the screen:\n"
+         << term_->Screen();
+}
+
+int Session::Finish(std::chrono::milliseconds timeout) {
+  return term_->WaitExit(timeout);
+}
+
+int Session::RunPackdesk(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{bin_ + "/packdesk"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Terminal terminal;
+  terminal.Start(argv, work_.path(), env_);
+  return terminal.WaitExit(std::chrono::seconds(30));
+}
+
+void Session::ExpectClosed() {
+  const Terminal& t = *term_;
+  EXPECT_EQ(t.Row(25), "") << t.Screen();
+  EXPECT_TRUE(HasAttribute(t, 25, 1, kPlainColor));
+  EXPECT_TRUE(HasAttribute(t, 25, 40, kPlainColor));
+  EXPECT_TRUE(HasAttribute(t, 25, 80, kPlainColor));
+  EXPECT_EQ(t.ShownCursorRow(), 24) << t.Screen();
+  EXPECT_EQ(t.ShownCursorColumn(), 1);
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_EQ(t.CursorRow(), 25);
+  EXPECT_EQ(t.CursorColumn(), 1);
+}
+
+void Session::OnlyOnPath(const std::vector<std::string>& programs) {
+  env_["PATH"] = tools_.ToolDirectory("some-tools", bin_, programs) + ":/usr/bin:/bin";
+}
+
+void Session::ScriptOnPath(const std::string& name, const std::string& body) {
+  std::filesystem::create_directories(tools_.File("scripts"));
+  tools_.WriteScript("scripts/" + name, body);
+  env_["PATH"] = tools_.File("scripts") + ":" + env_["PATH"];
+}
+
+}  // namespace e2e
