@@ -276,6 +276,8 @@ TEST_F(CompressTest, OverlayWarningAnsweredToContinue) {
   EXPECT_EQ(t.Row(1), " COMPRESS PROG.EXE            File attributes changed from read-only.");
   term_->Type("N");
   EXPECT_EQ(Finish(), 0);
+  // The answer word was drawn before the second compression screen replaced it.
+  EXPECT_NE(term_->output().find("CONTINUE"), std::string::npos);
   EXPECT_TRUE(ShowsRows(t, 1, R"(
  COMPRESS PROG.EXE
 ────────────────────────────────────────────────────────────────────────────────
@@ -373,6 +375,7 @@ TEST_F(ExepackTest, AnsweredNotToUnpack) {
   StartOnPackedFile();
   term_->Type("n");
   EXPECT_EQ(Finish(), 3);
+  EXPECT_NE(term_->output().find("DON'T UNPACK"), std::string::npos);
   const Terminal& t = *term_;
   EXPECT_TRUE(ShowsRows(t, 1, R"(
  COMPRESS PROG.EXE

@@ -1,0 +1,190 @@
+// PACKDESK decompressing with " /U" through the installed UNLZEXE.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "exe_file.h"
+#include "file_io.h"
+#include "lz090_writer.h"
+#include "session.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DecompressTest : public Session {
+ protected:
+  // PROG.EXE: RELOCS.EXE compressed by the installed compressor, dated TestStamp().
+  void CompressedProg() {
+    work_.CopyIn(TESTDATA_DIR "/RELOCS.EXE", "PROG.EXE");
+    HeadlessRun lzexe = RunHeadless({bin_ + "/lzexe", "PROG"}, work_.path(), env_, "N\n", 30s);
+    ASSERT_EQ(lzexe.status, 0) << lzexe.out << lzexe.err;
+    ASSERT_EQ(Signature(work_.File("PROG.EXE")), "LZ91");
+    SetModificationTime(work_.File("PROG.EXE"), TestStamp());
+    compressed_ = work_.Read("PROG.EXE");
+  }
+  // What the installed decompressor makes of PROG.EXE when run by hand.
+  std::string DecompressedByHand() {
+    tools_.Write("PROG.EXE", compressed_);
+    HeadlessRun unlzexe =
+        RunHeadless({bin_ + "/unlzexe", "PROG.EXE", "OUT.EXE"}, tools_.path(), env_, "", 30s);
+    EXPECT_EQ(unlzexe.status, 0) << unlzexe.out << unlzexe.err;
+    return tools_.Read("OUT.EXE");
+  }
+  std::string compressed_;
+};
+
+TEST_F(DecompressTest, DecompressesAndKeepsTheCompressedFileAsOlz) {
+  CompressedProg();
+  work_.Write("PROG.OLZ", "left from an earlier run");  // replaced without a question
+  Start("packdesk", {"prog", "/u"});
+  EXPECT_EQ(Finish(), 0);
+  const Terminal& t = *term_;
+  EXPECT_TRUE(ShowsRows(t, 1, R"(
+ DECOMPRESS PROG.EXE
+────────────────────────────────────────────────────────────────────────────────
+
+UNLZEXE: PROG.EXE (LZEXE 0.91) -> $NewTmp$.EXE
+Image 5040 bytes, 9 relocations, entry 0000:0000, stack 013B:0200.
+File 5104 bytes.
+
+
+                       ╓──────────────────────────────────────────────────╖
+                       ║   SUMMARY:  PROG.EXE                             ║
+                       ║                                                  ║
+                       ║     LZEXE-packed source:  854 bytes              ║
+                       ║       Decompressed size:  5104 bytes             ║
+                       ║           Size increase:  4250 bytes             ║
+                       ║                                                  ║
+                       ║   $NewTmp$.EXE was renamed:  PROG.EXE            ║
+                       ║    Source file was renamed:  PROG.OLZ            ║
+                       ║                                                  ║
+                       ╙──────────────────────────────────────────────────╜
+
+
+
+
+────────────────────────────────────────────────────────────────────────────────
+)"));
+  ExpectClosed();
+  EXPECT_TRUE(HasAttribute(t, 1, 1, kHiliteColor));
+  EXPECT_TRUE(HasAttribute(t, 1, 21, kHiliteColor));
+  EXPECT_TRUE(HasAttribute(t, 10, 27, kHiliteColor));
+  EXPECT_TRUE(HasAttribute(t, 12, 30, kBrightColor));
+  EXPECT_TRUE(HasAttribute(t, 17, 30, kBrightColor));
+
+  EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
+  EXPECT_EQ(work_.Read("PROG.OLZ"), compressed_);
+  EXPECT_EQ(work_.Read("PROG.EXE"), DecompressedByHand());
+  EXPECT_EQ(work_.Read("PROG.EXE").substr(0, 2), "MZ");
+  EXPECT_EQ(std::filesystem::file_size(work_.File("PROG.EXE")), 5104u);
+  EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
+// A file in LZEXE 0.90's layout, named with its extension: the same workflow.
+TEST_F(DecompressTest, DecompressesVersion090) {
+  std::optional<std::vector<uint8_t>> plain = lzformat::ReadWholeFile(TESTDATA_DIR "/RELOCS.EXE");
+  ASSERT_TRUE(plain);
+  std::vector<uint8_t> packed = lztest::WriteLz090(lzformat::ParseExe(*plain));
+  compressed_.assign(packed.begin(), packed.end());
+  work_.Write("PROG.EXE", compressed_);
+  SetModificationTime(work_.File("PROG.EXE"), TestStamp());
+  Start("packdesk", {"PROG.EXE", "/U"});
+  EXPECT_EQ(Finish(), 0);
+  const Terminal& t = *term_;
+  EXPECT_EQ(t.Row(1), " DECOMPRESS PROG.EXE");
+  EXPECT_EQ(t.Row(4), "UNLZEXE: PROG.EXE (LZEXE 0.90) -> $NewTmp$.EXE");
+  EXPECT_EQ(t.Row(10),
+            "                       ║   SUMMARY:  PROG.EXE                             ║");
+  EXPECT_EQ(t.Row(16),
+            "                       ║   $NewTmp$.EXE was renamed:  PROG.EXE            ║");
+  ExpectClosed();
+  EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
+  EXPECT_EQ(work_.Read("PROG.OLZ"), compressed_);
+  EXPECT_EQ(work_.Read("PROG.EXE"), DecompressedByHand());
+  EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
+// The decompressor's refusal stays on the screen; nothing is renamed.
+TEST_F(DecompressTest, FileThatIsNotCompressed) {
+  work_.CopyIn(TESTDATA_DIR "/RELOCS.EXE", "PROG.EXE");
+  SetModificationTime(work_.File("PROG.EXE"), TestStamp());
+  const std::string before = work_.Read("PROG.EXE");
+  Start("packdesk", {"prog", "/u"});
+  EXPECT_EQ(Finish(), 2);
+  EXPECT_TRUE(ShowsRows(*term_, 1, R"(
+ DECOMPRESS PROG.EXE
+────────────────────────────────────────────────────────────────────────────────
+
+not LZEXE file: PROG.EXE
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+────────────────────────────────────────────────────────────────────────────────
+)"));
+  ExpectClosed();
+  EXPECT_EQ(work_.Names(), std::vector<std::string>{"PROG.EXE"});
+  EXPECT_EQ(work_.Read("PROG.EXE"), before);
+  EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
+// Without the decompressor on the search path no temporary file appears; the run says so and
+// leaves the file alone.
+TEST_F(DecompressTest, DecompressorMissing) {
+  CompressedProg();
+  OnlyOnPath({"lzexe", "upackexe", "comtoexe"});
+  Start("packdesk", {"prog", "/u"});
+  EXPECT_EQ(Finish(), 2);
+  const Terminal& t = *term_;
+  EXPECT_TRUE(ShowsRows(t, 1, R"(
+ DECOMPRESS PROG.EXE
+────────────────────────────────────────────────────────────────────────────────
+
+Bad command or file name
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+ FILE $NewTmp$.EXE NOT FOUND.  PROG.EXE WAS NOT DECOMPRESSED.
+
+
+
+
+────────────────────────────────────────────────────────────────────────────────
+)"));
+  EXPECT_TRUE(HasAttribute(t, 19, 2, kHiliteColor + kBlink));
+  ExpectClosed();
+  EXPECT_EQ(work_.Names(), std::vector<std::string>{"PROG.EXE"});
+  EXPECT_EQ(work_.Read("PROG.EXE"), compressed_);
+  EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
+}  // namespace
+}  // namespace e2e
