@@ -30,6 +30,10 @@ Session::Session() : bin_(InstalledBin()), env_(UserEnvironment(bin_)) {}
 void Session::Start(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> argv{bin_ + "/" + program};
   argv.insert(argv.end(), args.begin(), args.end());
+  StartCommand(argv);
+}
+
+void Session::StartCommand(const std::vector<std::string>& argv) {
   term_ = std::make_unique<Terminal>();
   term_->Start(argv, work_.path(), env_);
 }

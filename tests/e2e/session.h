@@ -36,6 +36,8 @@ class Session : public ::testing::Test {
   // Starts an installed program ("packdesk", "pakscan") on the terminal, in the working
   // directory, with the session's environment.
   void Start(const std::string& program, const std::vector<std::string>& args);
+  // Starts a command line (argv[0] a path) on the terminal, in the working directory.
+  void StartCommand(const std::vector<std::string>& argv);
   // Succeeds once the screen holds the text; else shows the screen.
   ::testing::AssertionResult Await(const std::string& text,
                                    std::chrono::milliseconds timeout = std::chrono::seconds(15));

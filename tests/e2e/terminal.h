@@ -83,9 +83,10 @@ class Terminal {
   std::string output_;
 };
 
-// Succeeds when the rows from `first` on read as the picture, one line per row with trailing
-// blanks trimmed (a leading line end of a raw string literal is dropped); else tells the rows that
-// differ and shows the whole screen.
+// Succeeds when the rows from `first` on read as the picture: one line per row, each ended by a
+// line end (the last one may go without), trailing blanks trimmed. A picture's first line end is
+// dropped, so that a raw string literal can start on a line of its own; a picture whose first
+// row is blank therefore starts with two. Else tells the rows that differ and shows the screen.
 ::testing::AssertionResult ShowsRows(const Terminal& terminal, int first,
                                      const std::string& picture);
 

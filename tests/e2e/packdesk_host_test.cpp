@@ -1,0 +1,177 @@
+// PACKDESK's surroundings: its usage text, a monochrome terminal, no terminal at all, and a
+// terminal too small for its screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "session.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HostTest : public Session {
+ protected:
+  void Prog(const std::string& testdata) {
+    work_.CopyIn(std::string(TESTDATA_DIR) + "/" + testdata, "PROG.EXE");
+    SetModificationTime(work_.File("PROG.EXE"), TestStamp());
+    before_ = work_.Read("PROG.EXE");
+  }
+  HeadlessRun Headless(const std::string& input, std::chrono::milliseconds input_delay = 0ms) {
+    return RunHeadless({bin_ + "/packdesk", "prog"}, work_.path(), env_, input, 30s, input_delay);
+  }
+  std::string before_;
+};
+
+TEST_F(HostTest, UsageWithoutAName) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"   "}}) {
+    SCOPED_TRACE(args.empty() ? "no argument" : "blanks");
+    Start("packdesk", args);
+    EXPECT_EQ(Finish(), 0);
+    const Terminal& t = *term_;
+    EXPECT_TRUE(ShowsRows(t, 1, R"(
+PACKDESK v. 3.00
+Syntax:  PACKDESK [name of EXE or COM file to be compressed]
+         Extension is required for COM files, but not for EXE
+         To decompress type:  PACKDESK EXEfilename /u
+
+
+
+
+)"));
+    EXPECT_TRUE(t.CursorVisible());
+    EXPECT_EQ(t.CursorRow(), 5);
+    EXPECT_EQ(t.CursorColumn(), 1);
+    EXPECT_TRUE(work_.Names().empty());
+  }
+}
+
+// Without colours the scheme is the monochrome one: the title, headings and answer words in
+// reverse video, frames and texts bright.
+TEST_F(HostTest, MonochromeScheme) {
+  Prog("OVERLAY.EXE");
+  env_["NO_COLOR"] = "1";
+  Start("packdesk", {"prog"});
+  ASSERT_TRUE(Await("Should I stop? (Y/N):"));
+  const Terminal& t = *term_;
+  // On a blank, bold does not show.
+  auto look = [&](int row, int column, bool reverse, bool bold) {
+    SeenCell cell = t.Cell(row, column);
+    EXPECT_EQ(cell.reverse, reverse) << "row " << row << ", column " << column << "\n"
+                                     << t.Screen();
+    if (cell.text != " " && !cell.text.empty()) {
+      EXPECT_EQ(cell.bold, bold) << "row " << row << ", column " << column;
+    }
+    EXPECT_FALSE(cell.underline) << "row " << row << ", column " << column;
+  };
+  EXPECT_EQ(t.Row(25), "                               PACKDESK, v 3.00");
+  for (int column : {29, 32, 39, 50}) look(25, column, true, false);  // title line
+  look(25, 28, false, false);
+  for (int column : {1, 2, 11, 19}) look(1, column, true, false);  // heading
+  look(1, 20, false, false);
+  look(2, 1, false, true);    // separator
+  look(4, 1, false, true);    // the compressor's text in the work window
+  look(9, 24, false, true);   // box frame
+  look(11, 27, false, true);  // dialog text
+  look(16, 27, false, true);
+  term_->Type("\x1b");
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(t.Row(16),
+            "                       ║  Should I stop? (Y/N):   QUIT                    ║");
+  for (int column = 50; column <= 55; ++column) look(16, column, true, false);
+  look(16, 56, false, false);
+  EXPECT_EQ(t.Row(25), "");
+  look(25, 40, false, false);
+  EXPECT_EQ(t.ShownCursorRow(), 24);
+  EXPECT_EQ(t.ShownCursorColumn(), 1);
+  EXPECT_EQ(work_.Read("PROG.EXE"), before_);
+}
+
+// Without a terminal the final screen is written to standard output as text.
+TEST_F(HostTest, WithoutATerminalTheScreenGoesToStandardOutput) {
+  Prog("RELOCS.EXE");
+  HeadlessRun run = Headless("");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, R"( COMPRESS PROG.EXE
+────────────────────────────────────────────────────────────────────────────────
+
+LZEXE 0.91 : compactage de PROG.EXE
+Passage de 5120 à 854 octets.
+Gain: 4266 octets (83%)
+Fichier compacté : PROG.EXE
+
+                       ╓──────────────────────────────────────────────────╖
+                       ║   SUMMARY:  PROG.EXE                             ║
+                       ║                                                  ║
+                       ║                                                  ║
+                       ║   Before compression:  5120 bytes                ║
+                       ║    After compression:   854 bytes                ║
+                       ║       Size reduction:  4266 bytes (83%)          ║
+                       ║                                                  ║
+                       ║   File given original date and time              ║
+                       ║                                                  ║
+                       ╙──────────────────────────────────────────────────╜
+
+
+
+
+────────────────────────────────────────────────────────────────────────────────
+
+)");
+  EXPECT_EQ(Signature(work_.File("PROG.EXE")), "LZ91");
+  EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
+// A key that comes while the question waits answers it. The compressor's run takes well under
+// the two seconds the key is held back.
+TEST_F(HostTest, WithoutATerminalKeysAnswerTheWaitingQuestion) {
+  Prog("OVERLAY.EXE");
+  HeadlessRun run = Headless("n", 2s);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("║   SUMMARY:  PROG.EXE                             ║\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("║    After compression:  3196 bytes                ║\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(Signature(work_.File("PROG.EXE")), "LZ91");
+  EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
+// Once standard input has ended, a waiting question gets Esc.
+TEST_F(HostTest, WithoutATerminalEndedInputQuitsTheQuestion) {
+  Prog("OVERLAY.EXE");
+  HeadlessRun run = Headless("");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("║  Should I stop? (Y/N):   QUIT                    ║\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(work_.Read("PROG.EXE"), before_);
+  EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
+// On a terminal smaller than 80 by 25 PACKDESK says so in one line and does nothing else.
+TEST_F(HostTest, TerminalTooSmall) {
+  struct Size {
+    int rows, columns;
+  };
+  for (Size size : {Size{24, 80}, Size{25, 79}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    Prog("RELOCS.EXE");
+    Terminal t(size.rows, size.columns);
+    t.Start({bin_ + "/packdesk", "prog"}, work_.path(), env_);
+    EXPECT_EQ(t.WaitExit(30s), 1);
+    const std::string message = "packdesk: the terminal has " + std::to_string(size.columns) +
+                                " columns and " + std::to_string(size.rows) +
+                                " rows; the screen needs 80 columns and 25 rows";
+    EXPECT_EQ(t.output(), message + "\r\n");
+    EXPECT_EQ(work_.Names(), std::vector<std::string>{"PROG.EXE"});
+    EXPECT_EQ(work_.Read("PROG.EXE"), before_);
+    EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+  }
+}
+
+}  // namespace
+}  // namespace e2e

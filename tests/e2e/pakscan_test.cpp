@@ -1,0 +1,240 @@
+// PAKSCAN as a user runs it: listings at a terminal and redirected, its error box and usage text,
+// and its verdicts compared with those of file(1).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+
+#include "exe_file.h"
+#include "file_io.h"
+#include "lz090_writer.h"
+#include "session.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A shell command line that writes a line on the terminal first and then runs the program, so
+// that the screen holds something to be cleared.
+const char* const kAfterEarlierOutput = "printf 'earlier output\\n'; exec \"$0\" \"$@\"";
+// The same with the program's standard output going to the file $E2E_OUT.
+const char* const kRedirected = "printf 'earlier output\\n'; exec \"$0\" \"$@\" > \"$E2E_OUT\"";
+
+std::string Box(const std::string& text, const char* line_end) {
+  std::string rule;
+  for (size_t i = 0; i < text.size() + 2; ++i) rule += "─";
+  return "┌" + rule + "┐" + line_end + "│ " + text + " │" + line_end + "└" + rule + "┘" + line_end;
+}
+
+class PakscanTest : public Session {
+ protected:
+  // A.EXE compressed by the installed LZEXE (0.91), B.EXE not compressed, C.EXE in LZEXE 0.90's
+  // layout, D.EXE too short for the signature, E.EXE with "LZ" and another version, and a text
+  // file that *.EXE does not match.
+  void SetUp() override {
+    work_.CopyIn(TESTDATA_DIR "/RELOCS.EXE", "A.EXE");
+    HeadlessRun lzexe = RunHeadless({bin_ + "/lzexe", "A"}, work_.path(), env_, "N\n", 30s);
+    ASSERT_EQ(lzexe.status, 0) << lzexe.out;
+    work_.CopyIn(TESTDATA_DIR "/BIG.EXE", "B.EXE");
+    std::optional<std::vector<uint8_t>> plain =
+        lzformat::ReadWholeFile(TESTDATA_DIR "/OVERLAY.EXE");
+    ASSERT_TRUE(plain);
+    std::vector<uint8_t> lz090 = lztest::WriteLz090(lzformat::ParseExe(*plain));
+    work_.Write("C.EXE", std::string(lz090.begin(), lz090.end()));
+    work_.Write("D.EXE", "MZ\x01\x02");
+    std::string other = work_.Read("B.EXE");
+    other.replace(0x1C, 4, "LZ90");
+    work_.Write("E.EXE", other);
+    work_.Write("NOTES.TXT", "not listed");
+    env_["E2E_OUT"] = tools_.File("listing.txt");
+  }
+
+  // The working directory as DOS names it, with its closing backslash.
+  std::string SpecDir() const {
+    std::string dir = "C:";
+    for (char c : work_.path()) {
+      dir += c == '/' ? '\\' : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return dir + "\\";
+  }
+  std::vector<std::string> Pakscan(const char* shell, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"/bin/sh", "-c", shell, bin_ + "/pakscan"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  }
+};
+
+struct Listing {
+  const char* name;
+  std::vector<std::string> args;
+  std::string heading;  // with @ for the directory
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const Listing& listing, std::ostream* out) {
+  *out << listing.name;
+}
+
+class ListingTest : public PakscanTest, public ::testing::WithParamInterface<Listing> {
+ protected:
+  std::string Heading() const {
+    std::string heading = GetParam().heading;
+    return heading.replace(heading.find('@'), 1, SpecDir());
+  }
+  // The listing as the lines of a screen picture or as the bytes of the output.
+  std::string Expected(const char* line_end) const {
+    std::string text = Box(Heading(), line_end);
+    for (const std::string& line : GetParam().lines) text += line + line_end;
+    return text;
+  }
+};
+
+TEST_P(ListingTest, AtTheTerminal) {
+  StartCommand(Pakscan(kAfterEarlierOutput, GetParam().args));
+  EXPECT_EQ(Finish(), 0);
+  const Terminal& t = *term_;
+  EXPECT_TRUE(ShowsRows(t, 1, Expected("\n") + "\n"));
+  const int next_row = 4 + static_cast<int>(GetParam().lines.size());
+  EXPECT_EQ(t.CursorRow(), next_row);
+  EXPECT_EQ(t.CursorColumn(), 1);
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_EQ(t.bells(), 0);
+}
+
+// Redirected at the terminal: the screen is still cleared, the file gets the listing.
+TEST_P(ListingTest, RedirectedToAFile) {
+  StartCommand(Pakscan(kRedirected, GetParam().args));
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_TRUE(ShowsRows(*term_, 1, "\n\n\n"));
+  EXPECT_EQ(term_->CursorRow(), 1);
+  EXPECT_EQ(tools_.Read("listing.txt"), Expected("\r\n"));
+}
+
+TEST_P(ListingTest, WithoutATerminal) {
+  std::vector<std::string> argv{bin_ + "/pakscan"};
+  argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+  HeadlessRun run = RunHeadless(argv, work_.path(), env_, "", 30s);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, Expected("\r\n"));
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ListingTest,
+    ::testing::Values(
+        Listing{"All",
+                {},
+                "All files matching *.EXE in @ listed",
+                {"LZEXE Ver. 0.91: A.EXE", "not compressed - B.EXE", "LZEXE Ver. 0.90: C.EXE"}},
+        Listing{"Compressed",
+                {"/c"},
+                "Files in @ compressed by LZEXE",
+                {"LZEXE Ver. 0.91: A.EXE", "LZEXE Ver. 0.90: C.EXE"}},
+        Listing{"Uncompressed", {"/U"}, "Files in @ not compressed by LZEXE", {"B.EXE"}},
+        Listing{"NamedFiles",
+                {"/C", "?.exe"},
+                "Files in @ compressed by LZEXE",
+                {"LZEXE Ver. 0.91: A.EXE", "LZEXE Ver. 0.90: C.EXE"}}),
+    [](const ::testing::TestParamInfo<Listing>& listing) {
+      return std::string(listing.param.name);
+    });
+
+constexpr const char* kNoFile = "ERROR: No file found matching file specification";
+
+// FatalError ends PAKSCAN with exit code 0, as a finished listing does. The program ends with 1
+// here: a fault of PAKSCAN's, left failing.
+TEST_F(PakscanTest, ErrorBoxAtTheTerminal) {
+  StartCommand(Pakscan(kAfterEarlierOutput, {"NOSUCH"}));
+  EXPECT_EQ(Finish(), 0) << "the error box's exit code";
+  const Terminal& t = *term_;
+  // A picture's first line end is dropped, so the two blank rows take three.
+  EXPECT_TRUE(ShowsRows(t, 1, "\n\n\n" + Box(kNoFile, "\n") + "\n\n\n"));
+  EXPECT_EQ(t.CursorRow(), 8);
+  EXPECT_EQ(t.CursorColumn(), 1);
+  EXPECT_EQ(t.bells(), 1);
+}
+
+// Redirected, the box reaches the file whole, and the beep still sounds at the terminal. (The
+// exit code is 1 here too: the fault of the test above.)
+TEST_F(PakscanTest, ErrorBoxRedirected) {
+  StartCommand(Pakscan(kRedirected, {"NOSUCH"}));
+  EXPECT_EQ(Finish(), 0) << "the error box's exit code";
+  EXPECT_TRUE(ShowsRows(*term_, 1, "\n\n\n"));
+  EXPECT_EQ(term_->bells(), 1);
+  EXPECT_EQ(tools_.Read("listing.txt"), "\r\n\r\n" + Box(kNoFile, "\r\n") + "\r\n\r\n");
+}
+
+const char* const kUsage[] = {
+    "",
+    "Simple utility to show which .EXE files have been compressed by the LZEXE.EXE",
+    "program (versions 0.90 and 0.91).  The output is redirectable.",
+    "Version 1.0 (c) the PAKSCAN authors  Usage is:",
+    "",
+    "   PAKSCAN [filespec]  {/option}",
+    "",
+    "where [filespec] can take wildcards, and the options are:",
+    "",
+    "  A  -- show All specified files [default]",
+    "  C  -- show only Compressed files",
+    "  U  -- show only Uncompressed files",
+    "",
+};
+
+TEST_F(PakscanTest, UsageText) {
+  std::string picture = "\n", bytes = "\a";  // the picture's first line end is dropped
+  for (const char* line : kUsage) {
+    picture += std::string(line) + "\n";
+    bytes += std::string(line) + "\r\n";
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/?"}, {"?"}, {"/X"}, {"*.EXE", "/"}}) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    StartCommand(Pakscan(kAfterEarlierOutput, args));
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(ShowsRows(*term_, 1, picture));
+    EXPECT_EQ(term_->bells(), 1);
+    EXPECT_EQ(term_->CursorRow(), 14);
+    std::vector<std::string> argv{bin_ + "/pakscan"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    HeadlessRun run = RunHeadless(argv, work_.path(), env_, "", 30s);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, bytes);
+  }
+}
+
+// What `file -b` says of a file: "0.91", "0.90" or "" for LZEXE's versions.
+std::string FileCommandVersion(const std::string& path) {
+  std::string command = "file -b '" + path + "'";
+  std::string said;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) said += buffer;
+    ::pclose(pipe);
+  }
+  if (said.find("LZEXE v0.91") != std::string::npos) return "0.91";
+  if (said.find("LZEXE v0.90") != std::string::npos) return "0.90";
+  return "";
+}
+
+// PAKSCAN and file(1) agree about which files LZEXE 0.90 and 0.91 compressed.
+TEST_F(PakscanTest, AgreesWithTheFileCommand) {
+  HeadlessRun run = RunHeadless({bin_ + "/pakscan", "/C"}, work_.path(), env_, "", 30s);
+  ASSERT_EQ(run.status, 0);
+  std::map<std::string, std::string> pakscan_says;
+  for (size_t pos = 0; (pos = run.out.find("LZEXE Ver. ", pos)) != std::string::npos;) {
+    size_t end = run.out.find("\r\n", pos);
+    std::string line = run.out.substr(pos, end - pos);
+    pakscan_says[line.substr(line.find(": ") + 2)] = line.substr(11, 4);
+    pos = end;
+  }
+  for (const char* name : {"A.EXE", "B.EXE", "C.EXE", "D.EXE", "E.EXE"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(pakscan_says[name], FileCommandVersion(work_.File(name)));
+  }
+  EXPECT_EQ(pakscan_says["A.EXE"], "0.91");
+  EXPECT_EQ(pakscan_says["C.EXE"], "0.90");
+}
+
+}  // namespace
+}  // namespace e2e
