@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kExplanationPause = 4500ms;  // the 5-second wait, less the timer's granularity
 
-class ComTest : public Session {
+class PackdeskCom : public Session {
  protected:
   // A test program as PROG.COM in the working directory, dated TestStamp().
   void Com(const std::string& testdata) {
@@ -62,7 +62,7 @@ class ComTest : public Session {
   std::string com_;
 };
 
-TEST_F(ComTest, ConvertsAndCompresses) {
+TEST_F(PackdeskCom, ConvertsAndCompresses) {
   Com("HELLO.COM");
   Start("packdesk", {"prog.com"});
   ExpectExplanation();
@@ -103,7 +103,7 @@ Fichier compacté : PROG.EXE
 }
 
 // " /U" behind a COM name does not ask for decompression: the file is converted and compressed.
-TEST_F(ComTest, DecompressionSwitchIsIgnored) {
+TEST_F(PackdeskCom, DecompressionSwitchIsIgnored) {
   Com("HELLO.COM");
   Start("packdesk", {"PROG.COM", "/U"});
   ExpectExplanation();
@@ -116,7 +116,7 @@ TEST_F(ComTest, DecompressionSwitchIsIgnored) {
 }
 
 // Without the converter no EXE file comes into being, and the access check stops the run.
-TEST_F(ComTest, ConverterMissing) {
+TEST_F(PackdeskCom, ConverterMissing) {
   Com("HELLO.COM");
   OnlyOnPath({"lzexe", "upackexe", "unlzexe"});
   Start("packdesk", {"prog.com"});
@@ -154,7 +154,7 @@ Can't access file
   EXPECT_EQ(ModificationTime(work_.File("PROG.COM")), TestStamp());
 }
 
-class ComExeTest : public ComTest {
+class PackdeskComExe : public PackdeskCom {
  protected:
   // RELOCS.EXE as PROG.COM: the converter refuses it and the question comes up.
   void StartOnExeNamedCom() {
@@ -189,7 +189,7 @@ Aucun fichier n'a été modifié.
   static constexpr int kAnswerColumn = 59;
 };
 
-TEST_F(ComExeTest, AnsweredToRenameAndCompress) {
+TEST_F(PackdeskComExe, AnsweredToRenameAndCompress) {
   StartOnExeNamedCom();
   term_->Type("y");
   EXPECT_EQ(Finish(), 0);
@@ -222,7 +222,7 @@ Fichier compacté : PROG.EXE
   EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
 }
 
-TEST_F(ComExeTest, AnsweredToQuit) {
+TEST_F(PackdeskComExe, AnsweredToQuit) {
   StartOnExeNamedCom();
   term_->Type("N");
   EXPECT_EQ(Finish(), 0);

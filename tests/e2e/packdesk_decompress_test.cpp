@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DecompressTest : public Session {
+class PackdeskDecompress : public Session {
  protected:
   // PROG.EXE: RELOCS.EXE compressed by the installed compressor, dated TestStamp().
   void CompressedProg() {
@@ -35,7 +35,7 @@ class DecompressTest : public Session {
   std::string compressed_;
 };
 
-TEST_F(DecompressTest, DecompressesAndKeepsTheCompressedFileAsOlz) {
+TEST_F(PackdeskDecompress, DecompressesAndKeepsTheCompressedFileAsOlz) {
   CompressedProg();
   work_.Write("PROG.OLZ", "left from an earlier run");  // replaced without a question
   Start("packdesk", {"prog", "/u"});
@@ -83,7 +83,7 @@ File 5104 bytes.
 }
 
 // A file in LZEXE 0.90's layout, named with its extension: the same workflow.
-TEST_F(DecompressTest, DecompressesVersion090) {
+TEST_F(PackdeskDecompress, DecompressesVersion090) {
   std::optional<std::vector<uint8_t>> plain = lzformat::ReadWholeFile(TESTDATA_DIR "/RELOCS.EXE");
   ASSERT_TRUE(plain);
   std::vector<uint8_t> packed = lztest::WriteLz090(lzformat::ParseExe(*plain));
@@ -107,7 +107,7 @@ TEST_F(DecompressTest, DecompressesVersion090) {
 }
 
 // The decompressor's refusal stays on the screen; nothing is renamed.
-TEST_F(DecompressTest, FileThatIsNotCompressed) {
+TEST_F(PackdeskDecompress, FileThatIsNotCompressed) {
   work_.CopyIn(TESTDATA_DIR "/RELOCS.EXE", "PROG.EXE");
   SetModificationTime(work_.File("PROG.EXE"), TestStamp());
   const std::string before = work_.Read("PROG.EXE");
@@ -147,7 +147,7 @@ not LZEXE file: PROG.EXE
 
 // Without the decompressor on the search path no temporary file appears; the run says so and
 // leaves the file alone.
-TEST_F(DecompressTest, DecompressorMissing) {
+TEST_F(PackdeskDecompress, DecompressorMissing) {
   CompressedProg();
   OnlyOnPath({"lzexe", "upackexe", "comtoexe"});
   Start("packdesk", {"prog", "/u"});

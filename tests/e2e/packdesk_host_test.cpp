@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class HostTest : public Session {
+class PackdeskHost : public Session {
  protected:
   void Prog(const std::string& testdata) {
     work_.CopyIn(std::string(TESTDATA_DIR) + "/" + testdata, "PROG.EXE");
@@ -24,7 +24,7 @@ class HostTest : public Session {
   std::string before_;
 };
 
-TEST_F(HostTest, UsageWithoutAName) {
+TEST_F(PackdeskHost, UsageWithoutAName) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"   "}}) {
     SCOPED_TRACE(args.empty() ? "no argument" : "blanks");
     Start("packdesk", args);
@@ -49,7 +49,7 @@ Syntax:  PACKDESK [name of EXE or COM file to be compressed]
 
 // Without colours the scheme is the monochrome one: the title, headings and answer words in
 // reverse video, frames and texts bright.
-TEST_F(HostTest, MonochromeScheme) {
+TEST_F(PackdeskHost, MonochromeScheme) {
   Prog("OVERLAY.EXE");
   env_["NO_COLOR"] = "1";
   Start("packdesk", {"prog"});
@@ -89,7 +89,7 @@ TEST_F(HostTest, MonochromeScheme) {
 }
 
 // Without a terminal the final screen is written to standard output as text.
-TEST_F(HostTest, WithoutATerminalTheScreenGoesToStandardOutput) {
+TEST_F(PackdeskHost, WithoutATerminalTheScreenGoesToStandardOutput) {
   Prog("RELOCS.EXE");
   HeadlessRun run = Headless("");
   EXPECT_EQ(run.status, 0) << run.err;
@@ -126,7 +126,7 @@ Fichier compacté : PROG.EXE
 
 // A key that comes while the question waits answers it. The compressor's run takes well under
 // the two seconds the key is held back.
-TEST_F(HostTest, WithoutATerminalKeysAnswerTheWaitingQuestion) {
+TEST_F(PackdeskHost, WithoutATerminalKeysAnswerTheWaitingQuestion) {
   Prog("OVERLAY.EXE");
   HeadlessRun run = Headless("n", 2s);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -141,7 +141,7 @@ TEST_F(HostTest, WithoutATerminalKeysAnswerTheWaitingQuestion) {
 }
 
 // Once standard input has ended, a waiting question gets Esc.
-TEST_F(HostTest, WithoutATerminalEndedInputQuitsTheQuestion) {
+TEST_F(PackdeskHost, WithoutATerminalEndedInputQuitsTheQuestion) {
   Prog("OVERLAY.EXE");
   HeadlessRun run = Headless("");
   EXPECT_EQ(run.status, 0) << run.err;
@@ -153,7 +153,7 @@ TEST_F(HostTest, WithoutATerminalEndedInputQuitsTheQuestion) {
 }
 
 // On a terminal smaller than 80 by 25 PACKDESK says so in one line and does nothing else.
-TEST_F(HostTest, TerminalTooSmall) {
+TEST_F(PackdeskHost, TerminalTooSmall) {
   struct Size {
     int rows, columns;
   };

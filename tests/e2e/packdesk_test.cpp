@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class CompressTest : public Session {
+class PackdeskCompress : public Session {
  protected:
   // A test program as PROG.EXE in the working directory, dated TestStamp().
   void Prog(const std::string& testdata) {
@@ -20,7 +20,7 @@ class CompressTest : public Session {
   }
 };
 
-TEST_F(CompressTest, CompressesTheFileAndGivesItBackItsDate) {
+TEST_F(PackdeskCompress, CompressesTheFileAndGivesItBackItsDate) {
   Prog("RELOCS.EXE");
   Start("packdesk", {"prog"});
   EXPECT_EQ(Finish(), 0);
@@ -74,7 +74,7 @@ Fichier compacté : PROG.EXE
 
 // Every form of the name comes down to PROG: the heading names PROG.EXE and that file is
 // compressed.
-TEST_F(CompressTest, NameFormsAllCompressProgExe) {
+TEST_F(PackdeskCompress, NameFormsAllCompressProgExe) {
   for (const char* name : {"PROG.EXE", "prog.xyz", "Prog"}) {
     SCOPED_TRACE(name);
     Prog("RELOCS.EXE");
@@ -88,7 +88,7 @@ TEST_F(CompressTest, NameFormsAllCompressProgExe) {
   }
 }
 
-TEST_F(CompressTest, ReadOnlyHiddenFileIsMadeWritableAndTheNoteShown) {
+TEST_F(PackdeskCompress, ReadOnlyHiddenFileIsMadeWritableAndTheNoteShown) {
   Prog("RELOCS.EXE");
   SetDosAttributeRecord(work_.File("PROG.EXE"), "0x23");  // hidden, archive
   SetWritable(work_.File("PROG.EXE"), false);             // read-only
@@ -114,7 +114,7 @@ TEST_F(CompressTest, ReadOnlyHiddenFileIsMadeWritableAndTheNoteShown) {
   EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
 }
 
-TEST_F(CompressTest, MissingFileCantBeAccessed) {
+TEST_F(PackdeskCompress, MissingFileCantBeAccessed) {
   Start("packdesk", {"prog"});
   EXPECT_EQ(Finish(), 1);
   EXPECT_TRUE(ShowsRows(*term_, 1, R"(
@@ -149,10 +149,10 @@ Can't access file
 
 // The compressor's three refusals: its own line stays on row 5 and a blinking message on row 19
 // says what happened; the file is left as it was and keeps its date.
-class RefusalTest;
+class PackdeskRefusal;
 struct Refusal {
   const char* name;
-  void (RefusalTest::*prepare)();  // makes PROG.EXE
+  void (PackdeskRefusal::*prepare)();  // makes PROG.EXE
   const char* compressor_says;
   const char* message;
 };
@@ -161,7 +161,7 @@ void PrintTo(const Refusal& refusal, std::ostream* out) {
   *out << refusal.name;
 }
 
-class RefusalTest : public CompressTest, public ::testing::WithParamInterface<Refusal> {
+class PackdeskRefusal : public PackdeskCompress, public ::testing::WithParamInterface<Refusal> {
  public:
   void CompressedTwice() {
     Prog("RELOCS.EXE");
@@ -171,7 +171,7 @@ class RefusalTest : public CompressTest, public ::testing::WithParamInterface<Re
   void TextFile() { work_.Write("PROG.EXE", "This is a text file, not a program.\r\n"); }
 };
 
-TEST_P(RefusalTest, EndsWithTheMessageAndLeavesTheFile) {
+TEST_P(PackdeskRefusal, EndsWithTheMessageAndLeavesTheFile) {
   const Refusal& c = GetParam();
   (this->*c.prepare)();
   SetModificationTime(work_.File("PROG.EXE"), TestStamp());
@@ -187,7 +187,7 @@ TEST_P(RefusalTest, EndsWithTheMessageAndLeavesTheFile) {
                             "\n"
                             "LZEXE 0.91 : compactage de PROG.EXE\n" +
                             c.compressor_says + "\n"));
-  EXPECT_TRUE(ShowsRows(t, 6, std::string(13, '\n')));  // rows 6 to 18 blank
+  EXPECT_TRUE(ShowsRows(t, 6, std::string(14, '\n')));  // rows 6 to 18 blank
   EXPECT_EQ(t.Row(19) + " ", c.message);
   EXPECT_TRUE(HasAttribute(t, 19, 1, kHiliteColor + kBlink));
   EXPECT_TRUE(
@@ -201,13 +201,13 @@ TEST_P(RefusalTest, EndsWithTheMessageAndLeavesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Compressor, RefusalTest,
-    ::testing::Values(Refusal{"AlreadyCompressed", &RefusalTest::CompressedTwice,
+    Compressor, PackdeskRefusal,
+    ::testing::Values(Refusal{"AlreadyCompressed", &PackdeskRefusal::CompressedTwice,
                               "Ce fichier a déjà été compacté par LZEXE (LZ91).",
                               " CAN'T PROCEED.  FILE PROG.EXE IS ALREADY COMPRESSED. "},
-                      Refusal{"NotFound", &RefusalTest::Directory, "Fichier non trouvé : PROG.EXE",
-                              " FILE PROG NOT FOUND. "},
-                      Refusal{"NotAnExe", &RefusalTest::TextFile,
+                      Refusal{"NotFound", &PackdeskRefusal::Directory,
+                              "Fichier non trouvé : PROG.EXE", " FILE PROG NOT FOUND. "},
+                      Refusal{"NotAnExe", &PackdeskRefusal::TextFile,
                               "Ce fichier n'est pas un fichier .EXE.",
                               " CAN'T PROCEED.  THIS IS NOT AN EXE FILE. "}),
     [](const ::testing::TestParamInfo<Refusal>& refusal) {
@@ -235,7 +235,7 @@ Arrêt demandé : fichier inchangé.
 )";
 
 // Y and Esc stop: " QUIT " behind the question, the file untouched with its date.
-TEST_F(CompressTest, OverlayWarningAnsweredToStop) {
+TEST_F(PackdeskCompress, OverlayWarningAnsweredToStop) {
   for (const char* key : {"y", "\x1b"}) {
     SCOPED_TRACE(key[0] == 'y' ? "Y" : "Esc");
     Prog("OVERLAY.EXE");
@@ -267,7 +267,7 @@ TEST_F(CompressTest, OverlayWarningAnsweredToStop) {
 
 // N goes on: the compressor runs again and compresses. The file was read-only, so the first
 // compression screen carries the note, and the second one does not repeat it.
-TEST_F(CompressTest, OverlayWarningAnsweredToContinue) {
+TEST_F(PackdeskCompress, OverlayWarningAnsweredToContinue) {
   Prog("OVERLAY.EXE");
   SetWritable(work_.File("PROG.EXE"), false);
   Start("packdesk", {"prog"});
@@ -320,7 +320,7 @@ constexpr const char* kExepackDialog = R"(
                        ╙──────────────────────────────────────────────────╜
 )";
 
-class ExepackTest : public CompressTest {
+class PackdeskExepack : public PackdeskCompress {
  protected:
   // Starts on the EXEPACK-packed RELOCS.EXE and waits for the question.
   void StartOnPackedFile() {
@@ -337,7 +337,7 @@ class ExepackTest : public CompressTest {
 
 // Y unpacks with UPACKEXE: the packed copy is kept as PROG.OPK, the unpacked program is
 // compressed, and the summary says where it came from.
-TEST_F(ExepackTest, AnsweredToUnpack) {
+TEST_F(PackdeskExepack, AnsweredToUnpack) {
   StartOnPackedFile();
   term_->Type("y");
   EXPECT_EQ(Finish(), 0);
@@ -371,7 +371,7 @@ Fichier compacté : PROG.EXE
 }
 
 // N compresses the packed file as it is; here that does not pay, and the summary says so.
-TEST_F(ExepackTest, AnsweredNotToUnpack) {
+TEST_F(PackdeskExepack, AnsweredNotToUnpack) {
   StartOnPackedFile();
   term_->Type("n");
   EXPECT_EQ(Finish(), 3);
@@ -407,7 +407,7 @@ Compression pas assez e╓──────────────────
   EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
 }
 
-TEST_F(ExepackTest, EscQuits) {
+TEST_F(PackdeskExepack, EscQuits) {
   StartOnPackedFile();
   term_->Type("\x1b");
   EXPECT_EQ(Finish(), 0);
@@ -427,7 +427,7 @@ TEST_F(ExepackTest, EscQuits) {
 // an overlay report on the first, an EXEPACK report on the second, each followed by the question
 // whose answer it records; the third run is the real compressor's. The file is the packed
 // OVERLAY.EXE, so that the real unpacker reports its internal overlays.
-TEST_F(CompressTest, OverlayAndExepackDialogsInOneRun) {
+TEST_F(PackdeskCompress, OverlayAndExepackDialogsInOneRun) {
   Prog("packed16/OVERLAY.EXE");
   const std::string packed = work_.Read("PROG.EXE");
   env_["E2E_STATE"] = tools_.path();

@@ -27,7 +27,7 @@ std::string Box(const std::string& text, const char* line_end) {
   return "┌" + rule + "┐" + line_end + "│ " + text + " │" + line_end + "└" + rule + "┘" + line_end;
 }
 
-class PakscanTest : public Session {
+class PakscanRun : public Session {
  protected:
   // A.EXE compressed by the installed LZEXE (0.91), B.EXE not compressed, C.EXE in LZEXE 0.90's
   // layout, D.EXE too short for the signature, E.EXE with "LZ" and another version, and a text
@@ -76,7 +76,7 @@ void PrintTo(const Listing& listing, std::ostream* out) {
   *out << listing.name;
 }
 
-class ListingTest : public PakscanTest, public ::testing::WithParamInterface<Listing> {
+class PakscanListing : public PakscanRun, public ::testing::WithParamInterface<Listing> {
  protected:
   std::string Heading() const {
     std::string heading = GetParam().heading;
@@ -90,7 +90,7 @@ class ListingTest : public PakscanTest, public ::testing::WithParamInterface<Lis
   }
 };
 
-TEST_P(ListingTest, AtTheTerminal) {
+TEST_P(PakscanListing, AtTheTerminal) {
   StartCommand(Pakscan(kAfterEarlierOutput, GetParam().args));
   EXPECT_EQ(Finish(), 0);
   const Terminal& t = *term_;
@@ -103,7 +103,7 @@ TEST_P(ListingTest, AtTheTerminal) {
 }
 
 // Redirected at the terminal: the screen is still cleared, the file gets the listing.
-TEST_P(ListingTest, RedirectedToAFile) {
+TEST_P(PakscanListing, RedirectedToAFile) {
   StartCommand(Pakscan(kRedirected, GetParam().args));
   EXPECT_EQ(Finish(), 0);
   EXPECT_TRUE(ShowsRows(*term_, 1, "\n\n\n"));
@@ -111,7 +111,7 @@ TEST_P(ListingTest, RedirectedToAFile) {
   EXPECT_EQ(tools_.Read("listing.txt"), Expected("\r\n"));
 }
 
-TEST_P(ListingTest, WithoutATerminal) {
+TEST_P(PakscanListing, WithoutATerminal) {
   std::vector<std::string> argv{bin_ + "/pakscan"};
   argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
   HeadlessRun run = RunHeadless(argv, work_.path(), env_, "", 30s);
@@ -121,7 +121,7 @@ TEST_P(ListingTest, WithoutATerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Options, ListingTest,
+    Options, PakscanListing,
     ::testing::Values(
         Listing{"All",
                 {},
@@ -144,7 +144,7 @@ constexpr const char* kNoFile = "ERROR: No file found matching file specificatio
 
 // FatalError ends PAKSCAN with exit code 0, as a finished listing does. The program ends with 1
 // here: a fault of PAKSCAN's, left failing.
-TEST_F(PakscanTest, ErrorBoxAtTheTerminal) {
+TEST_F(PakscanRun, ErrorBoxAtTheTerminal) {
   StartCommand(Pakscan(kAfterEarlierOutput, {"NOSUCH"}));
   EXPECT_EQ(Finish(), 0) << "the error box's exit code";
   const Terminal& t = *term_;
@@ -157,7 +157,7 @@ TEST_F(PakscanTest, ErrorBoxAtTheTerminal) {
 
 // Redirected, the box reaches the file whole, and the beep still sounds at the terminal. (The
 // exit code is 1 here too: the fault of the test above.)
-TEST_F(PakscanTest, ErrorBoxRedirected) {
+TEST_F(PakscanRun, ErrorBoxRedirected) {
   StartCommand(Pakscan(kRedirected, {"NOSUCH"}));
   EXPECT_EQ(Finish(), 0) << "the error box's exit code";
   EXPECT_TRUE(ShowsRows(*term_, 1, "\n\n\n"));
@@ -181,7 +181,7 @@ const char* const kUsage[] = {
     "",
 };
 
-TEST_F(PakscanTest, UsageText) {
+TEST_F(PakscanRun, UsageText) {
   std::string picture = "\n", bytes = "\a";  // the picture's first line end is dropped
   for (const char* line : kUsage) {
     picture += std::string(line) + "\n";
@@ -218,7 +218,7 @@ std::string FileCommandVersion(const std::string& path) {
 }
 
 // PAKSCAN and file(1) agree about which files LZEXE 0.90 and 0.91 compressed.
-TEST_F(PakscanTest, AgreesWithTheFileCommand) {
+TEST_F(PakscanRun, AgreesWithTheFileCommand) {
   HeadlessRun run = RunHeadless({bin_ + "/pakscan", "/C"}, work_.path(), env_, "", 30s);
   ASSERT_EQ(run.status, 0);
   std::map<std::string, std::string> pakscan_says;
