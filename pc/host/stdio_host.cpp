@@ -13,6 +13,9 @@
 namespace pc {
 
 namespace {
+
+// Waiting polls in a row after which the program counts as waiting for a key.
+constexpr int kPollsBeforeTyping = 3;
 constexpr int kStdOut = 1;  // DOS standard output handle
 
 void WriteAll(int fd, std::string_view text) {
@@ -31,7 +34,18 @@ uint32_t StdioHost::Ticks() {
 std::optional<KeyStroke> StdioHost::NextKey(int wait_ms) {
   // Once input has ended, a program that waits for a key gets Esc, so that it goes on.
   if (input_ended_) return wait_ms > 0 ? std::optional(KeyStroke{keys::kEsc, 0}) : std::nullopt;
-  if (wait_ms == 0 && !key_checks_.Due()) return std::nullopt;
+  if (wait_ms == 0) {
+    ++calls_between_;
+    return std::nullopt;
+  }
+  // A poll loop asks once without waiting and once with a wait; more calls in between mean the
+  // program did something else meanwhile.
+  idle_polls_ = calls_between_ > 1 ? 1 : idle_polls_ + 1;
+  calls_between_ = 0;
+  if (idle_polls_ < kPollsBeforeTyping) {
+    Sleep(wait_ms);
+    return std::nullopt;
+  }
   pollfd pfd{STDIN_FILENO, POLLIN, 0};
   if (::poll(&pfd, 1, wait_ms) <= 0) return std::nullopt;
   unsigned char byte = 0;
@@ -39,6 +53,7 @@ std::optional<KeyStroke> StdioHost::NextKey(int wait_ms) {
     input_ended_ = true;
     return KeyStroke{keys::kEsc, 0};
   }
+  idle_polls_ = 0;
   return KeyForByte(byte);
 }
 

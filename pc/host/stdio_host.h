@@ -1,5 +1,10 @@
 // The host without a terminal: keys come from standard input byte by byte (Esc once it has
 // ended), the screen lives in memory and is written to standard output as text at the end.
+//
+// Keys from a script are typed the way a person at the keyboard types them: only once the
+// program sits waiting for one, polling again and again with nothing else in between. So a key
+// meant for a question is neither wiped by keys the program places in the type-ahead buffer for
+// a child, nor taken away by the single poll with which the program drops a left-over key.
 #pragma once
 
 #include "pc/host/clock.h"
@@ -27,7 +32,8 @@ class StdioHost : public Host {
 
  private:
   bool input_ended_ = false;
-  KeyCheckPacer key_checks_;
+  int idle_polls_ = 0;    // waiting polls in a row, with at most one other call between two
+  int calls_between_ = 0;  // non-waiting key checks since the last waiting poll
   bool taken_over_ = false;
 };
 

@@ -124,11 +124,11 @@ Fichier compacté : PROG.EXE
   EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
 }
 
-// A key that comes while the question waits answers it. The compressor's run takes well under
-// the two seconds the key is held back.
+// A script's keys answer the questions: they are typed once the program waits for a key, not
+// taken by the keys it places for the compressor or by the poll that drops a left-over key.
 TEST_F(PackdeskHost, WithoutATerminalKeysAnswerTheWaitingQuestion) {
   Prog("OVERLAY.EXE");
-  HeadlessRun run = Headless("n", 2s);
+  HeadlessRun run = Headless("n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("║   SUMMARY:  PROG.EXE                             ║\n"),
             std::string::npos)

@@ -142,11 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 constexpr const char* kNoFile = "ERROR: No file found matching file specification";
 
-// FatalError ends PAKSCAN with exit code 0, as a finished listing does. The program ends with 1
-// here: a fault of PAKSCAN's, left failing.
+// An error box is a failure: PAKSCAN ends with exit code 1 after it, so that a script can tell it
+// from a finished listing.
 TEST_F(PakscanRun, ErrorBoxAtTheTerminal) {
   StartCommand(Pakscan(kAfterEarlierOutput, {"NOSUCH"}));
-  EXPECT_EQ(Finish(), 0) << "the error box's exit code";
+  EXPECT_EQ(Finish(), 1) << "the error box's exit code";
   const Terminal& t = *term_;
   // A picture's first line end is dropped, so the two blank rows take three.
   EXPECT_TRUE(ShowsRows(t, 1, "\n\n\n" + Box(kNoFile, "\n") + "\n\n\n"));
@@ -155,11 +155,10 @@ TEST_F(PakscanRun, ErrorBoxAtTheTerminal) {
   EXPECT_EQ(t.bells(), 1);
 }
 
-// Redirected, the box reaches the file whole, and the beep still sounds at the terminal. (The
-// exit code is 1 here too: the fault of the test above.)
+// Redirected, the box reaches the file whole, and the beep still sounds at the terminal.
 TEST_F(PakscanRun, ErrorBoxRedirected) {
   StartCommand(Pakscan(kRedirected, {"NOSUCH"}));
-  EXPECT_EQ(Finish(), 0) << "the error box's exit code";
+  EXPECT_EQ(Finish(), 1) << "the error box's exit code";
   EXPECT_TRUE(ShowsRows(*term_, 1, "\n\n\n"));
   EXPECT_EQ(term_->bells(), 1);
   EXPECT_EQ(tools_.Read("listing.txt"), "\r\n\r\n" + Box(kNoFile, "\r\n") + "\r\n\r\n");
