@@ -126,6 +126,7 @@ Status Exec(std::string_view program, std::string_view tail, uint8_t& exit_code)
 
   exec::ChildProgram child{path.string(), Arguments(path, tail), Environment(machine)};
   machine.TakeOver();
+  machine.Present();  // the user sees the screen the child starts on
   exec::ChildOutcome outcome = exec::RunChild(machine, child, TakeTypeAhead(machine.memory()));
   ReturnTypeAhead(machine.memory(), outcome.unread_keys);
   if (outcome.start_error != 0) return Status::Failure(ErrorFor(outcome.start_error));
