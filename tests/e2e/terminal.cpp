@@ -20,6 +20,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "pc/host/cp437.h"
+
 namespace e2e {
 
 namespace {
@@ -49,24 +51,6 @@ int DosColour(VTermScreen* screen, VTermColor color, bool foreground) {
     if (distance < best_distance) best = i, best_distance = distance;
   }
   return best;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace
@@ -206,7 +190,7 @@ SeenCell Terminal::Cell(int r, int c) const {
   vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
   SeenCell seen;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) {
-    AppendUtf8(seen.text, cell.chars[i]);
+    pc::AppendUtf8(seen.text, cell.chars[i]);
   }
   seen.foreground = DosColour(screen_, cell.fg, true);
   seen.background = DosColour(screen_, cell.bg, false);
