@@ -53,6 +53,25 @@ int DosColour(VTermScreen* screen, VTermColor color, bool foreground) {
   return best;
 }
 
+// In a forked child: goes to `dir`, sets or (for an empty value) removes the variables, and
+// runs argv[0].
+[[noreturn]] void ExecIn(const std::string& dir, const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& env) {
+  if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  for (const auto& [k, v] : env) {
+    if (v.empty()) {
+      ::unsetenv(k.c_str());
+    } else {
+      ::setenv(k.c_str(), v.c_str(), 1);
+    }
+  }
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
 }  // namespace
 
 struct TerminalCallbacks {
@@ -111,20 +130,8 @@ void Terminal::Start(const std::vector<std::string>& argv, const std::string& di
   if (pid_ == 0) {
     ::close(master_);
     ::login_tty(slave);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", "xterm-256color", 1);
-    for (const auto& [k, v] : env) {
-      if (v.empty()) {
-        ::unsetenv(k.c_str());
-      } else {
-        ::setenv(k.c_str(), v.c_str(), 1);
-      }
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+    ExecIn(dir, argv, env);
   }
   ::close(slave);
   ::fcntl(master_, F_SETFL, O_NONBLOCK);
@@ -325,19 +332,7 @@ HeadlessRun RunHeadless(const std::vector<std::string>& argv, const std::string&
     ::dup2(keys[0], 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    for (const auto& [k, v] : env) {
-      if (v.empty()) {
-        ::unsetenv(k.c_str());
-      } else {
-        ::setenv(k.c_str(), v.c_str(), 1);
-      }
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+    ExecIn(dir, argv, env);
   }
   ::close(keys[0]);
   auto start = std::chrono::steady_clock::now();
