@@ -3,6 +3,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <memory_resource>
 #include <set>
 
 #include "lister/box.h"
@@ -23,8 +24,10 @@ struct ByName {
 // The run's nodes, allocated one at a time and released together.
 std::deque<NameNode> nodes;
 // The list's nodes ordered by name, so that the place of a new name is found without walking the
-// list. A multiset inserts after the equal names it already holds.
-std::multiset<NameNode*, ByName> name_index;
+// list. A multiset inserts after the equal names it already holds. Its own nodes come from one
+// growing arena and go back all at once.
+std::pmr::monotonic_buffer_resource index_arena;
+std::pmr::multiset<NameNode*, ByName> name_index(&index_arena);
 
 }  // namespace
 
@@ -67,6 +70,7 @@ NameNode* BuildNameList(std::string_view spec) {
 
 void ReleaseNameList() {
   name_index.clear();
+  index_arena.release();
   nodes.clear();
   NameList = nullptr;
 }

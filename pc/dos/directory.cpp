@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include "pc/dos/opened_ahead.h"
 #include "pc/dos/service.h"
+#include "pc/dos/state.h"
 #include "pc/host/cp437.h"
 #include "pc/host/dos_attributes.h"
 #include "pc/host/dos_paths.h"
 #include "pc/host/host_files.h"
+#include "pc/machine.h"
 
 namespace pc::dos {
 
@@ -61,10 +64,11 @@ Status Delete(std::string_view name) {
 Status GetAttributes(std::string_view name, uint16_t& attributes) {
   BeginCall();
   return WithCriticalErrors([&]() -> Attempt {
+    if (OpenAhead(name, attributes)) return Status::Success(attributes);
     DosPath p = ResolveDosName(name);
     if (!p.ok()) return NameFailure(p, Error::kFileNotFound);
     if (!p.exists) return Status::Failure(Error::kFileNotFound);
-    attributes = DosAttributes(p.path, p.st);
+    attributes = DosAttributes(p.path, p.st, Machine::Current().dos().attribute_records);
     return Status::Success(attributes);
   });
 }

@@ -9,11 +9,13 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/bios/keyboard.h"
 #include "pc/dos/directory.h"
 #include "pc/dos/handles.h"
+#include "pc/dos/opened_ahead.h"
 #include "pc/dos/service.h"
 #include "pc/dos/state.h"
 #include "pc/host/cp437.h"
@@ -194,6 +196,28 @@ DosStamp Now() {
   return ToDosStamp(std::time(nullptr));
 }
 
+// A host descriptor that is closed unless it is handed on.
+struct OwnedFd {
+  explicit OwnedFd(int descriptor) : fd(descriptor) {}
+  ~OwnedFd() {
+    if (fd >= 0) ::close(fd);
+  }
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  int Release() { return std::exchange(fd, -1); }
+  int fd;
+};
+
+Status NewFileHandle(uint16_t slot, int fd, uint8_t mode, uint16_t& handle) {
+  Handle& h = State().handles[slot];
+  h = Handle{};
+  h.kind = HandleKind::kFile;
+  h.fd = fd;
+  h.access = mode;
+  handle = slot;
+  return Status::Success(handle);
+}
+
 }  // namespace
 
 Handle* FindHandle(uint16_t handle) {
@@ -258,30 +282,54 @@ Status Create(std::string_view name, uint16_t attributes, uint16_t& handle) {
 }
 
 Status Open(std::string_view name, uint8_t access, uint16_t& handle) {
+  OwnedFd ahead(TakeOpenedAhead(name));
   BeginCall();
   uint8_t mode = access & kAccessMask;
   return WithCriticalErrors([&]() -> Attempt {
     if (mode > kAccessReadWrite) return Status::Failure(Error::kInvalidAccess);
     std::optional<uint16_t> slot = FreeHandle();
     if (!slot) return Status::Failure(Error::kTooManyOpenFiles);
-    DosPath p = ResolveDosName(name);
-    if (!p.ok()) return NameFailure(p, Error::kFileNotFound);
-    if (!p.exists) return Status::Failure(Error::kFileNotFound);
-    if (!S_ISREG(p.st.st_mode)) return Status::Failure(Error::kAccessDenied);
-    // Checked here rather than left to the host, which lets its superuser write anything.
-    if (mode != kAccessRead && ReadOnly(p.st)) return Status::Failure(Error::kAccessDenied);
-    int flags = mode == kAccessRead ? O_RDONLY : mode == kAccessWrite ? O_WRONLY : O_RDWR;
-    int fd = hostfs::Open(p.path, flags);
-    if (fd < 0) {
-      return HostFailure(errno, mode == kAccessRead ? Transfer::kNone : Transfer::kChange);
+    if (ahead.fd >= 0 && mode == kAccessRead) {
+      // The attribute call just before opened this very file (pc/dos/opened_ahead.h).
+      return NewFileHandle(*slot, ahead.Release(), mode, handle);
     }
-    Handle& h = State().handles[*slot];
-    h = Handle{};
-    h.kind = HandleKind::kFile;
-    h.fd = fd;
-    h.access = mode;
-    handle = *slot;
-    return Status::Success(handle);
+    // The exact spelling is opened first, the host's lookup then being the only one; a name
+    // that is not there under it is matched without regard to case. Without blocking, so that
+    // a pipe or a device is not waited on before it is refused below.
+    int flags = mode == kAccessRead ? O_RDONLY : mode == kAccessWrite ? O_WRONLY : O_RDWR;
+    flags |= O_NONBLOCK | O_NOCTTY;
+    DosPath p = ResolveDosName(name, Leaf::kUnchecked);
+    if (!p.ok()) return NameFailure(p, Error::kFileNotFound);
+    int fd = hostfs::Open(p.path, flags);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      p = ResolveDosName(name);
+      if (!p.ok()) return NameFailure(p, Error::kFileNotFound);
+      if (!p.exists) return Status::Failure(Error::kFileNotFound);
+      fd = hostfs::Open(p.path, flags);
+    }
+    Transfer transfer = mode == kAccessRead ? Transfer::kNone : Transfer::kChange;
+    if (fd < 0) {
+      // A directory, pipe or device is refused as such, whatever the host said of opening it.
+      int error = errno;
+      struct stat st {};
+      if (hostfs::Stat(p.path, st) == 0 && !S_ISREG(st.st_mode)) {
+        return Status::Failure(Error::kAccessDenied);
+      }
+      return HostFailure(error, transfer);
+    }
+    struct stat st {};
+    if (hostfs::Fstat(fd, st) != 0) {
+      int error = errno;
+      hostfs::Close(fd);
+      return HostFailure(error, transfer);
+    }
+    // Read-only is checked here rather than left to the host, which lets its superuser write
+    // anything.
+    if (!S_ISREG(st.st_mode) || (mode != kAccessRead && ReadOnly(st))) {
+      hostfs::Close(fd);
+      return Status::Failure(Error::kAccessDenied);
+    }
+    return NewFileHandle(*slot, fd, mode, handle);
   });
 }
 

@@ -36,6 +36,7 @@ constexpr size_t kMaxSearches = 32;       // searches kept for find-next; the ol
 constexpr uint32_t kReplay = UINT32_MAX;  // Search::delivered of a search that no record matches
 constexpr uint8_t kSelectable = kAttrHidden | kAttrSystem | kAttrDirectory;
 constexpr size_t kShortName = sizeof(FindRecord::name) - 1;
+constexpr size_t kBatch = 4096;  // entries looked up ahead of the program
 
 enum Stage : int { kDot = 0, kDotDot = 1, kEntries = 2, kDone = 3 };
 
@@ -88,6 +89,24 @@ void Report(FindData& dta, uint32_t serial, const Search& s, std::string_view na
   std::memcpy(dta.long_name, name.data(), std::min(name.size(), kLongNameBytes - 1));
 }
 
+// Reads the next batch of the listing's entries that match the pattern and looks them up.
+void ReadAhead(Search& s) {
+  s.ahead.clear();
+  s.taken = 0;
+  if (s.listing_error != 0) return;
+  if (!s.listing) s.listing = std::make_unique<hostfs::Directory>(s.dir);
+  while (s.ahead.size() < kBatch) {
+    std::optional<std::string> next = s.listing->Next();
+    if (!next) {
+      s.listing_error = s.listing->error();
+      break;
+    }
+    if (!MatchesDosPattern(s.pattern, Utf8ToCp437(*next))) continue;
+    s.ahead.emplace_back().path = JoinHostPath(s.dir, *next);
+  }
+  LookUpEntries(s.ahead);
+}
+
 // The next entry of the search that matches, into the transfer area.
 Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
   if (s.single) {
@@ -98,7 +117,8 @@ Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
     if (error == ENOENT || error == ENOTDIR) return Status::Failure(Error::kNoMoreFiles);
     if (error != 0) return HostFailure(error, Transfer::kRead);
     s.stage = kDone;
-    uint8_t attributes = DosAttributes(JoinHostPath(s.dir, host_name), st);
+    uint8_t attributes =
+        DosAttributes(JoinHostPath(s.dir, host_name), st, State().attribute_records);
     if (!Selected(attributes, s.attributes)) return Status::Failure(Error::kNoMoreFiles);
     ++s.delivered;
     Report(dta, serial, s, Utf8ToCp437(host_name), st, attributes);
@@ -121,16 +141,22 @@ Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
         path = JoinHostPath(s.dir, "..");
         break;
       case kEntries: {
-        if (!s.listing) s.listing = std::make_unique<hostfs::Directory>(s.dir);
-        std::optional<std::string> next = s.listing->Next();
-        if (!next) {
-          if (int error = s.listing->error()) return HostFailure(error, Transfer::kRead);
+        if (s.taken == s.ahead.size()) ReadAhead(s);
+        if (s.taken == s.ahead.size()) {
+          if (s.listing_error != 0) return HostFailure(s.listing_error, Transfer::kRead);
           s.stage = kDone;
           continue;
         }
-        name = *next;
-        path = JoinHostPath(s.dir, name);
-        break;
+        EntryLookup& e = s.ahead[s.taken++];
+        if (e.error == ENOENT) continue;  // gone since the directory was read, or a dangling link
+        if (e.error != 0) return HostFailure(e.error, Transfer::kRead);
+        State().attribute_records.Keep(e.path, e.st, e.record);
+        uint8_t attributes = DosAttributesOf(e.st, e.record.record);
+        if (!Selected(attributes, s.attributes)) continue;
+        ++s.delivered;
+        size_t name_at = s.dir.back() == '/' ? s.dir.size() : s.dir.size() + 1;
+        Report(dta, serial, s, Utf8ToCp437(e.path.substr(name_at)), e.st, attributes);
+        return Status::Success();
       }
       default:
         return Status::Failure(Error::kNoMoreFiles);
@@ -142,7 +168,7 @@ Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
       if (errno == ENOENT) continue;  // gone since the directory was read, or a dangling link
       return HostFailure(errno, Transfer::kRead);
     }
-    uint8_t attributes = DosAttributes(path, st);
+    uint8_t attributes = DosAttributes(path, st, State().attribute_records);
     if (!Selected(attributes, s.attributes)) continue;
     ++s.delivered;
     Report(dta, serial, s, cp437, st, attributes);
@@ -156,6 +182,9 @@ Attempt Rewind(uint32_t serial, Search& s, uint32_t delivered) {
   s.stage = kDot;
   s.delivered = 0;
   s.listing.reset();
+  s.ahead.clear();
+  s.taken = 0;
+  s.listing_error = 0;
   FindData scratch{};
   while (s.delivered < delivered) {
     Attempt a = Advance(serial, s, scratch);
@@ -218,6 +247,8 @@ Status FindNext() {
   // can go on again; any record replays its place from the start.
   if (!status.ok()) {
     s.listing.reset();
+    s.ahead.clear();
+    s.taken = 0;
     s.stage = kDone;
     s.delivered = kReplay;
   }

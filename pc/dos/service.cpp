@@ -5,6 +5,7 @@
 
 #include "pc/bios/keyboard.h"
 #include "pc/dos/interrupts.h"
+#include "pc/dos/opened_ahead.h"
 #include "pc/machine.h"
 
 namespace pc::dos {
@@ -72,6 +73,7 @@ uint8_t PromptUser(const CriticalError& e) {
 
 void BeginCall() {
   Machine& m = Machine::Current();
+  DropOpenedAhead();
   m.Housekeeping();
   if (!m.break_pending) return;
   m.break_pending = false;

@@ -1,5 +1,7 @@
 #include "pc/dos/state.h"
 
+#include <unistd.h>
+
 #include "pc/host/host_files.h"
 
 namespace pc::dos {
@@ -12,6 +14,7 @@ DosState::~DosState() {
   for (Handle& h : handles) {
     if (h.kind == HandleKind::kFile) hostfs::Close(h.fd);
   }
+  if (opened_ahead.fd >= 0) ::close(opened_ahead.fd);
 }
 
 void DosState::Reset() {
@@ -24,6 +27,9 @@ void DosState::Reset() {
   searches.clear();
   console_line.clear();
   working_directory.clear();
+  attribute_records.Clear();
+  if (opened_ahead.fd >= 0) ::close(opened_ahead.fd);
+  opened_ahead = OpenedAhead{};
 }
 
 }  // namespace pc::dos

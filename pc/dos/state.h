@@ -8,9 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pc/dos/find.h"
+#include "pc/host/attribute_records.h"
 #include "pc/host/dos_time.h"
+#include "pc/host/entry_lookup.h"
 #include "pc/host/host_files.h"
 
 namespace pc::dos {
@@ -43,6 +46,18 @@ struct Search {
   int stage = 0;           // 0: ".", 1: "..", 2: the host entries, 3: done
   uint32_t delivered = 0;  // entries reported so far
   std::unique_ptr<hostfs::Directory> listing;
+  // Entries read from the listing that match the pattern, looked up a batch ahead as a network
+  // drive hands them out; `taken` of them have been handed on.
+  std::vector<EntryLookup> ahead;
+  size_t taken = 0;
+  int listing_error = 0;  // the host error that ended the listing early, once `ahead` is used up
+};
+
+// A file the attribute call opened for the open that may follow (pc/dos/opened_ahead.h).
+struct OpenedAhead {
+  std::string name;  // the DOS name as the attribute call gave it
+  int fd = -1;       // host descriptor, owned; -1: none
+  int64_t opened_ns = 0;
 };
 
 struct DosState {
@@ -64,6 +79,9 @@ struct DosState {
   // The host's working directory, read at the program's first relative name: DOS here has no
   // change of directory, so it stays the same for the whole run.
   std::string working_directory;
+  // What searches and attribute calls learnt of host entries in the run.
+  AttributeRecords attribute_records;
+  OpenedAhead opened_ahead;
 };
 
 }  // namespace pc::dos

@@ -7,11 +7,18 @@
 namespace pc {
 
 uint32_t LocalTicks() {
+  // The local time of day is worked out once a second: every service call reads the clock.
+  thread_local time_t known_second = -1;
+  thread_local int64_t known_second_of_day = 0;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  int64_t ms = ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + ts.tv_nsec / 1'000'000;
+  if (ts.tv_sec != known_second) {
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    known_second = ts.tv_sec;
+    known_second_of_day = (local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec;
+  }
+  int64_t ms = known_second_of_day * 1000 + ts.tv_nsec / 1'000'000;
   return static_cast<uint32_t>(ms * bda::kTicksPerDay / 86'400'000);
 }
 

@@ -45,6 +45,14 @@ bool IsControl(uint8_t b) {
   return b < 0x20 || b == 0x7F;
 }
 
+// Plain ASCII text is the same in code page 437 (controls kept) and in UTF-8.
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -74,6 +82,7 @@ void AppendGlyphUtf8(std::string& out, uint8_t byte) {
 }
 
 std::string Cp437ToUtf8(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -123,6 +132,7 @@ size_t DecodeUtf8(std::string_view text, size_t pos, char32_t& cp) {
 }
 
 std::string Utf8ToCp437(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) {

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
+#include <string>
 
 #include <sys/xattr.h>
 
@@ -38,16 +40,30 @@ bool NoRecordSupport(int error) {
 }
 
 template <class Target>
-std::optional<uint8_t> ReadRecord(Target target) {
-  std::string text(kRecordBytes, '\0');
-  ssize_t length = hostfs::GetXattr(target, kRecordName, text.data(), text.size());
+RecordRead ReadRecord(Target target) {
+  RecordRead read;
+  clock_gettime(CLOCK_REALTIME, &read.read_at);
+  char text[kRecordBytes];
+  ssize_t length = hostfs::GetXattr(target, kRecordName, text, sizeof text);
   if (length < 0 && errno == ERANGE) {
     ssize_t needed = hostfs::GetXattr(target, kRecordName, nullptr, 0);
-    if (needed < 0) return std::nullopt;
-    text.resize(static_cast<size_t>(needed));
-    length = hostfs::GetXattr(target, kRecordName, text.data(), text.size());
+    if (needed >= 0) {
+      std::string longer(static_cast<size_t>(needed), '\0');
+      length = hostfs::GetXattr(target, kRecordName, longer.data(), longer.size());
+      if (length >= 0) {
+        read.answered = true;
+        read.record = ParseRecord(longer.data(), length);
+        return read;
+      }
+    }
   }
-  return length < 0 ? std::nullopt : ParseRecord(text.data(), length);
+  if (length >= 0) {
+    read.answered = true;
+    read.record = ParseRecord(text, length);
+  } else {
+    read.answered = errno == ENODATA || NoRecordSupport(errno);
+  }
+  return read;
 }
 
 template <class Target>
@@ -60,13 +76,30 @@ int WriteRecord(Target target, uint8_t attributes) {
 
 }  // namespace
 
-uint8_t DosAttributes(const std::string& path, const struct stat& st) {
+RecordRead ReadDosAttributeRecord(const std::string& path) {
+  return ReadRecord(path);
+}
+
+uint8_t DosAttributesOf(const struct stat& st, std::optional<uint8_t> record) {
   bool directory = S_ISDIR(st.st_mode);
   uint8_t attributes = directory ? kDirectory : 0;
   if (!directory && (st.st_mode & S_IWUSR) == 0) attributes |= kReadOnly;
-  std::optional<uint8_t> record = ReadRecord(path);
   if (record) return static_cast<uint8_t>(attributes | (*record & kRecordBits));
   return directory ? attributes : static_cast<uint8_t>(attributes | kArchive);
+}
+
+uint8_t DosAttributes(const std::string& path, const struct stat& st, AttributeRecords& kept,
+                      const AttributeRecords::Known* known) {
+  if (const std::optional<uint8_t>* record = AttributeRecords::RecordOf(known, st)) {
+    return DosAttributesOf(st, *record);
+  }
+  RecordRead read = ReadRecord(path);
+  kept.Keep(path, st, read);
+  return DosAttributesOf(st, read.record);
+}
+
+uint8_t DosAttributes(const std::string& path, const struct stat& st, AttributeRecords& kept) {
+  return DosAttributes(path, st, kept, kept.Find(path));
 }
 
 int SetDosAttributes(const std::string& path, const struct stat& st, uint8_t attributes) {
@@ -81,7 +114,7 @@ int SetDosAttributes(const std::string& path, const struct stat& st, uint8_t att
 }
 
 int MarkArchived(int fd) {
-  std::optional<uint8_t> record = ReadRecord(fd);
+  std::optional<uint8_t> record = ReadRecord(fd).record;
   if (!record || (*record & kArchive)) return 0;
   return WriteRecord(fd, static_cast<uint8_t>(*record | kArchive));
 }

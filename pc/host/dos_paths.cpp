@@ -150,15 +150,14 @@ DosPath ResolveDosName(std::string_view name, Leaf leaf) {
     name.remove_prefix(2);
   }
 
-  std::vector<Step> steps;
+  // The host directory the DOS components start from, and the components still to match.
+  std::string base = "/";
   if (!name.empty() && IsSeparator(name[0])) {
     name.remove_prefix(1);
-  } else {
-    std::string cwd;
-    if (int error = HostWorkingDirectory(cwd)) return Fail(p, NameFault::kHostError, error);
-    steps = SplitHostPath(cwd);
+  } else if (int error = HostWorkingDirectory(base)) {
+    return Fail(p, NameFault::kHostError, error);
   }
-
+  std::vector<std::string_view> steps;
   std::vector<std::string_view> parts = SplitDosPath(name);
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string_view part = parts[i];
@@ -170,53 +169,75 @@ DosPath ResolveDosName(std::string_view name, Leaf leaf) {
     if (part.empty()) return Fail(p, last ? NameFault::kBadName : NameFault::kBadPath);
     if (part == ".") continue;
     if (part == "..") {
-      if (steps.empty()) return Fail(p, NameFault::kBadPath);
-      steps.pop_back();
+      if (!steps.empty()) {
+        steps.pop_back();
+      } else if (base == "/") {
+        return Fail(p, NameFault::kBadPath);
+      } else {
+        base.resize(std::max<size_t>(base.rfind('/'), 1));
+      }
       continue;
     }
     if (HasWildcard(part)) return Fail(p, last ? NameFault::kBadName : NameFault::kBadPath);
-    steps.push_back({std::string(part), false});
+    steps.push_back(part);
   }
 
-  // For a plain name the last step is the entry itself; the root has none.
-  std::optional<Step> entry;
-  if (leaf == Leaf::kName && !steps.empty()) {
-    entry = steps.back();
-    steps.pop_back();
-  }
-
-  p.dir = "/";
-  for (const Step& step : steps) {
-    if (step.host) {
-      p.dir = JoinHostPath(p.dir, step.text);
-      continue;
+  // For a plain name the last component is the entry itself: a DOS component, the last host
+  // component of the working directory ("." or ".." led there), or none for the root.
+  if (leaf != Leaf::kPattern && steps.empty()) {
+    if (base == "/") {
+      p.dir = p.path = "/";
+      if (leaf == Leaf::kUnchecked) return p;
+      if (hostfs::Stat(p.path, p.st) != 0) return Fail(p, NameFault::kHostError, errno);
+      p.exists = true;
+      return p;
     }
-    std::string host_name;
-    struct stat st {};
-    if (int error = FindEntry(p.dir, step.text, host_name, st)) return LookupFailure(p, error);
-    if (!S_ISDIR(st.st_mode)) return Fail(p, NameFault::kBadPath);
-    p.dir = JoinHostPath(p.dir, host_name);
-  }
-
-  if (leaf == Leaf::kPattern) return p;
-  if (!entry) {
-    p.path = "/";
-    if (hostfs::Stat(p.path, p.st) != 0) return Fail(p, NameFault::kHostError, errno);
-    p.exists = true;
-    return p;
-  }
-  if (entry->host) {
-    p.leaf = Utf8ToCp437(entry->text);
-    p.path = JoinHostPath(p.dir, entry->text);
+    size_t slash = base.rfind('/');
+    p.leaf = Utf8ToCp437(std::string_view(base).substr(slash + 1));
+    p.path = base;
+    p.dir = base.substr(0, std::max<size_t>(slash, 1));
+    if (leaf == Leaf::kUnchecked) return p;
     if (hostfs::Stat(p.path, p.st) != 0) return LookupFailure(p, errno);
     p.exists = true;
     return p;
   }
-  p.leaf = entry->text;
+  std::string_view entry;
+  if (leaf != Leaf::kPattern) {
+    entry = steps.back();
+    steps.pop_back();
+    p.leaf = entry;
+  }
+
+  // Every component spelt exactly as on the host: one host call settles it.
+  p.dir = base;
+  for (std::string_view step : steps) p.dir = JoinHostPath(p.dir, Cp437ToUtf8(step));
+  if (leaf == Leaf::kPattern) {
+    struct stat st {};
+    if (steps.empty() || (hostfs::Stat(p.dir, st) == 0 && S_ISDIR(st.st_mode))) return p;
+  } else {
+    p.path = JoinHostPath(p.dir, Cp437ToUtf8(entry));
+    if (leaf == Leaf::kUnchecked) return p;
+    if (hostfs::Stat(p.path, p.st) == 0) {
+      p.exists = true;
+      return p;
+    }
+  }
+
+  // Else component by component, each matched without regard to case.
+  p.st = {};
+  p.dir = base;
+  for (std::string_view step : steps) {
+    std::string host_name;
+    struct stat st {};
+    if (int error = FindEntry(p.dir, step, host_name, st)) return LookupFailure(p, error);
+    if (!S_ISDIR(st.st_mode)) return Fail(p, NameFault::kBadPath);
+    p.dir = JoinHostPath(p.dir, host_name);
+  }
+  if (leaf == Leaf::kPattern) return p;
   std::string host_name;
-  int error = FindEntry(p.dir, entry->text, host_name, p.st);
+  int error = FindEntry(p.dir, entry, host_name, p.st);
   if (error == ENOENT) {
-    p.path = JoinHostPath(p.dir, Cp437ToUtf8(entry->text));
+    p.path = JoinHostPath(p.dir, Cp437ToUtf8(entry));
     return p;
   }
   if (error != 0) return LookupFailure(p, error);

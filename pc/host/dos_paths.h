@@ -38,8 +38,14 @@ enum class NameFault : uint8_t {
   kHostError,     // a host call failed; host_error holds its errno
 };
 
-// Whether the last component of a name is a plain name or a search pattern.
-enum class Leaf : uint8_t { kName, kPattern };
+// What the last component of a name is, and how far it is looked up.
+enum class Leaf : uint8_t {
+  kName,       // a plain name, matched to its entry
+  kPattern,    // a search pattern: only the directory is looked up
+  kUnchecked,  // a plain name not looked up: `dir` and `path` have the exact spelling of each
+               // component and `exists` stays false, for a caller whose own host call tells
+               // whether it is there (and who looks it up as kName when it is not)
+};
 
 struct DosPath {
   NameFault fault = NameFault::kNone;
@@ -55,8 +61,7 @@ struct DosPath {
   bool ok() const { return fault == NameFault::kNone; }
 };
 
-// Maps a DOS name, read up to its first zero byte, onto the host. For Leaf::kPattern only the
-// directory is looked up.
+// Maps a DOS name, read up to its first zero byte, onto the host.
 DosPath ResolveDosName(std::string_view name, Leaf leaf = Leaf::kName);
 
 // Looks a component (code page 437) up in a host directory as names are matched. 0 with the

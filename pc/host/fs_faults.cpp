@@ -25,4 +25,11 @@ int InjectedFault(FsOp op) {
   return fault->error_;
 }
 
+bool AnyFaultInjected() {
+  for (const FsFault* fault : g_faults) {
+    if (fault != nullptr) return true;
+  }
+  return false;
+}
+
 }  // namespace pc

@@ -45,4 +45,7 @@ class FsFault {
 // Asked by the host file layer before each call: the host error to fail the call with, or 0.
 int InjectedFault(FsOp op);
 
+// True while any fault lives.
+bool AnyFaultInjected();
+
 }  // namespace pc
