@@ -17,3 +17,12 @@ function(packdesk_add_children dir)
     add_subdirectory(${dir}/${sub})
   endforeach()
 endfunction()
+
+# An installed program carries the C++ runtime in itself: it starts about a millisecond sooner
+# without the shared library's loading and relocation, which a listing or a compressor run that
+# takes a few milliseconds notices. The sanitizer build keeps the shared runtime.
+function(packdesk_program target)
+  if(NOT PACKDESK_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()

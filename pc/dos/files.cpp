@@ -105,11 +105,23 @@ Status ReadConsole(std::span<uint8_t> buffer, uint16_t& count) {
 // reports how many of the DOS bytes got through whole.
 Status WriteTranslated(int fd, std::span<const uint8_t> data, uint16_t& count) {
   std::string out;
-  std::vector<size_t> ends;  // the length of `out` after each DOS byte
-  ends.reserve(data.size());
-  for (uint8_t byte : data) {
-    char c = static_cast<char>(byte);
-    out += Cp437ToUtf8(std::string_view(&c, 1));
+  out.reserve(data.size());
+  std::vector<size_t> ends;  // the length of `out` after each DOS byte, once one is not ASCII
+  for (size_t i = 0; i < data.size(); ++i) {
+    uint8_t byte = data[i];
+    if (byte < 0x80 && ends.empty()) {
+      out += static_cast<char>(byte);
+      continue;
+    }
+    if (ends.empty()) {
+      ends.reserve(data.size());
+      for (size_t j = 1; j <= i; ++j) ends.push_back(j);
+    }
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);  // ASCII and the controls stand for themselves
+    } else {
+      AppendGlyphUtf8(out, byte);
+    }
     ends.push_back(out.size());
   }
   bool device = !IsDiskFile(fd);
@@ -126,7 +138,10 @@ Status WriteTranslated(int fd, std::span<const uint8_t> data, uint16_t& count) {
     return Status::Success();
   });
   if (!s.ok()) return s;
-  count = static_cast<uint16_t>(std::upper_bound(ends.begin(), ends.end(), sent) - ends.begin());
+  count =
+      ends.empty()
+          ? static_cast<uint16_t>(sent)
+          : static_cast<uint16_t>(std::upper_bound(ends.begin(), ends.end(), sent) - ends.begin());
   return Status::Success(count);
 }
 
