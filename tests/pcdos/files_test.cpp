@@ -212,9 +212,14 @@ TEST_F(Files, RedirectedOutputBecomesUtf8) {
   uint16_t count = 0;
   EXPECT_TRUE(pc::dos::Write(pc::dos::kStdOut, Bytes("\xDA\xC4\xBF caf\x82\r\n"), count).ok());
   EXPECT_EQ(count, 10);
+  EXPECT_TRUE(pc::dos::Write(pc::dos::kStdOut, Bytes("plain\r\n"), count).ok());
+  EXPECT_EQ(count, 7);
+  EXPECT_TRUE(pc::dos::Write(pc::dos::kStdOut, Bytes("end \xB3\r\n"), count).ok());
+  EXPECT_EQ(count, 7);
   ::close(fd);
   EXPECT_EQ(FileText("out.txt"),
-            "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 caf\xC3\xA9\r\n");  // ┌─┐ café
+            "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 caf\xC3\xA9\r\n"  // ┌─┐ café
+            "plain\r\nend \xE2\x94\x82\r\n");                       // end │
 }
 
 TEST_F(Files, FullDiskGivesAShortCountWithoutCarry) {

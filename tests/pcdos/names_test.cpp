@@ -110,6 +110,20 @@ TEST_F(Names, ExactSpellingCostsNoDirectoryReading) {
   EXPECT_EQ(p.host_error, EIO);
 }
 
+TEST_F(Names, OpenMatchesEachComponentWithoutRegardToCase) {
+  for (const char* name :
+       {"sub\\inner.dat", "SUB\\INNER.DAT", "Sub/Inner.Dat", ".\\SUB\\INNER.DAT"}) {
+    SCOPED_TRACE(name);
+    uint16_t handle = 0;
+    ASSERT_TRUE(pc::dos::Open(name, pc::dos::kAccessRead, handle).ok());
+    uint8_t text[8];
+    uint16_t count = 0;
+    EXPECT_TRUE(pc::dos::Read(handle, text, count).ok());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text), count), "inner");
+    EXPECT_TRUE(pc::dos::Close(handle).ok());
+  }
+}
+
 TEST_F(Names, CreateKeepsTheNameAsGivenAndReplacesAVariant) {
   uint16_t handle = 0;
   ASSERT_TRUE(pc::dos::Create("NewFile.Dat", 0, handle).ok());

@@ -1,0 +1,257 @@
+// What the DOS layer learns ahead of the program to spare host lookups: attribute records kept
+// while an entry is unchanged, directory entries looked up a batch ahead (on helper threads for a
+// large directory), and the attribute call opening the file for the open that follows it. None
+// of it may ever show the program a file as it no longer is.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dos_fixture.h"
+#include "pc/dos/directory.h"
+#include "pc/dos/files.h"
+#include "pc/dos/find.h"
+#include "pc/host/attribute_records.h"
+#include "pc/host/dos_attributes.h"
+#include "pc/host/fs_faults.h"
+
+namespace pcdos {
+namespace {
+
+using namespace pc::dos;
+using namespace std::chrono_literals;
+
+constexpr const char* kRecord = "user.DOSATTRIB";
+
+// Long enough for every entry made so far to count as unchanged for a while.
+void LetTimeStampsSettle() {
+  std::this_thread::sleep_for(150ms);
+}
+
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+TEST(KeptAttributeRecords, UsedOnlyForTheSameEntryWithASettledChangeTime) {
+  constexpr int64_t kSecond = 1'000'000'000;
+  struct Case {
+    const char* what;
+    int64_t changed_ns;  // the entry's change time, before the read at 100 s
+    bool answered;
+    bool same_entry;  // looked up again with the same inode and change time
+    bool kept;
+  } cases[] = {
+      {"changed a second before the read", 99 * kSecond + 1, true, true, true},
+      {"changed 101 ms before", 100 * kSecond - 101'000'000 + 7, true, true, true},
+      {"changed 99 ms before", 100 * kSecond - 99'000'000 + 7, true, true, false},
+      {"changed during the read", 100 * kSecond + 3, true, true, false},
+      {"whole-second stamp 2 s before", 98 * kSecond, true, true, false},
+      {"whole-second stamp 3 s before", 97 * kSecond, true, true, true},
+      {"the host gave no answer", 90 * kSecond + 1, false, true, false},
+      {"another entry or change time now", 90 * kSecond + 1, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::AttributeRecords kept;
+    struct stat st {};
+    st.st_dev = 3;
+    st.st_ino = 42;
+    st.st_mode = S_IFREG | 0644;
+    st.st_ctim = {static_cast<time_t>(c.changed_ns / kSecond), c.changed_ns % kSecond};
+    pc::RecordRead read;
+    read.record = 0x22;
+    read.answered = c.answered;
+    read.read_at = {100, 0};
+    kept.Keep("/d/F.EXE", st, read);
+    const pc::AttributeRecords::Known* known = kept.Find("/d/F.EXE");
+    ASSERT_NE(known, nullptr);
+    EXPECT_TRUE(known->regular);
+    EXPECT_EQ(kept.Find("/d/G.EXE"), nullptr);
+    struct stat now = st;
+    if (!c.same_entry) now.st_ctim.tv_nsec += 1;
+    const std::optional<uint8_t>* record = pc::AttributeRecords::RecordOf(known, now);
+    EXPECT_EQ(record != nullptr, c.kept);
+    if (record != nullptr) {
+      EXPECT_EQ(*record, std::optional<uint8_t>(0x22));
+    }
+    now = st;
+    now.st_ino = 43;
+    EXPECT_EQ(pc::AttributeRecords::RecordOf(known, now), nullptr);
+  }
+}
+
+class Lookahead : public DosTest {
+ protected:
+  Lookahead() { SetDta(&dta_); }
+
+  // Every entry a search reports, with its attributes.
+  std::map<std::string, uint8_t> Search(const std::string& spec) {
+    std::map<std::string, uint8_t> found;
+    Status s = FindFirst(spec, 0x3F);
+    while (s.ok()) {
+      found[dta_.long_name] = dta_.record.attribute;
+      s = FindNext();
+    }
+    EXPECT_EQ(s.error(), Error::kNoMoreFiles);
+    return found;
+  }
+
+  static uint16_t Attributes(const std::string& name) {
+    uint16_t attributes = 0xFFFF;
+    EXPECT_TRUE(GetAttributes(name, attributes).ok()) << name;
+    return attributes;
+  }
+
+  static std::string ReadAll(const std::string& name) {
+    uint16_t handle = 0;
+    if (!Open(name, kAccessRead, handle).ok()) return "(cannot open)";
+    uint8_t buffer[64];
+    uint16_t count = 0;
+    Read(handle, buffer, count);
+    Close(handle);
+    return std::string(reinterpret_cast<const char*>(buffer), count);
+  }
+
+  // Puts a file of the given content in place of `name`, as another program saving it does.
+  static void Replace(const std::string& name, const std::string& content) {
+    MakeFile("replacement.tmp", content);
+    ASSERT_EQ(::rename("replacement.tmp", name.c_str()), 0);
+  }
+
+  FindData dta_{};
+};
+
+TEST_F(Lookahead, AChangedAttributeRecordIsReadAgain) {
+  if (!pc::SupportsDosAttributeRecord(".")) GTEST_SKIP() << "no user extended attributes here";
+  MakeFile("f.txt");
+  MakeFile("dir/g.txt");
+  LetTimeStampsSettle();
+  EXPECT_EQ(Search("*.TXT")["f.txt"], kAttrArchive);
+  EXPECT_EQ(Attributes("F.TXT"), kAttrArchive);
+  EXPECT_EQ(Attributes("DIR\\G.TXT"), kAttrArchive);
+  // Another program changes the records and the permissions meanwhile.
+  ASSERT_EQ(::setxattr("f.txt", kRecord, "0x2", 3, 0), 0);
+  ASSERT_EQ(::setxattr("dir/g.txt", kRecord, "0x24", 4, 0), 0);
+  EXPECT_EQ(Attributes("F.TXT"), kAttrHidden);
+  EXPECT_EQ(Attributes("DIR\\G.TXT"), kAttrSystem | kAttrArchive);
+  ::chmod("f.txt", 0444);
+  EXPECT_EQ(Attributes("F.TXT"), kAttrHidden | kAttrReadOnly);
+  EXPECT_EQ(Search("*.TXT")["f.txt"], kAttrHidden | kAttrReadOnly);
+  // And its own changes show at once.
+  ASSERT_TRUE(SetAttributes("DIR\\G.TXT", kAttrArchive).ok());
+  EXPECT_EQ(Attributes("DIR\\G.TXT"), kAttrArchive);
+}
+
+TEST_F(Lookahead, OpenAfterTheAttributeCallGetsTheFileAsItIsThen) {
+  MakeFile("a.exe", "first");
+  MakeFile("b.exe", "other");
+  Search("*.EXE");  // names then spelt as the host spells them, as a lister takes them
+  size_t descriptors = OpenDescriptors();
+
+  // Right after the attribute call: the very file whose attributes it gave, even if it was
+  // replaced in the moment between.
+  EXPECT_EQ(Attributes("a.exe"), kAttrArchive);
+  Replace("a.exe", "first again");
+  EXPECT_EQ(ReadAll("a.exe"), "first");
+
+  // Another call between them: the open looks again.
+  EXPECT_EQ(Attributes("a.exe"), kAttrArchive);
+  EXPECT_TRUE(FindFirst("b.exe", 0).ok());
+  Replace("a.exe", "second");
+  EXPECT_EQ(ReadAll("a.exe"), "second");
+
+  // Another name, or a while later: the same.
+  EXPECT_EQ(Attributes("a.exe"), kAttrArchive);
+  Replace("b.exe", "renewed");
+  EXPECT_EQ(ReadAll("b.exe"), "renewed");
+  EXPECT_EQ(Attributes("a.exe"), kAttrArchive);
+  std::this_thread::sleep_for(20ms);
+  Replace("a.exe", "third");
+  EXPECT_EQ(ReadAll("a.exe"), "third");
+
+  // An open for writing after the attribute call makes its own.
+  EXPECT_EQ(Attributes("a.exe"), kAttrArchive);
+  uint16_t handle = 0;
+  ASSERT_TRUE(Open("a.exe", kAccessWrite, handle).ok());
+  uint16_t count = 0;
+  EXPECT_TRUE(Write(handle, std::span(reinterpret_cast<const uint8_t*>("X"), 1), count).ok());
+  EXPECT_TRUE(Close(handle).ok());
+  EXPECT_EQ(FileText("a.exe"), "Xhird");
+
+  // Nothing opened ahead is left open.
+  EXPECT_EQ(Attributes("b.exe"), kAttrArchive);
+  EXPECT_EQ(Search("*.EXE").size(), 2u);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST_F(Lookahead, APipeIsNeverOpenedByTheAttributeCall) {
+  ASSERT_EQ(::mkfifo("pipe.exe", 0644), 0);
+  EXPECT_EQ(Search("*.EXE").count("pipe.exe"), 1u);
+  Attributes("pipe.exe");
+  // No reader came: a writer that does not wait is still turned away.
+  int writer = ::open("pipe.exe", O_WRONLY | O_NONBLOCK);
+  EXPECT_EQ(writer, -1);
+  EXPECT_EQ(errno, ENXIO);
+  if (writer >= 0) ::close(writer);
+  uint16_t handle = 0;
+  EXPECT_EQ(Open("PIPE.EXE", kAccessRead, handle).error(), Error::kAccessDenied);
+}
+
+// A directory large enough to be looked up on helper threads gives what a small one gives.
+TEST_F(Lookahead, ALargeDirectoryIsListedWhole) {
+  constexpr int kFiles = 1500;
+  std::map<std::string, uint8_t> expected = {{".", kAttrDirectory}, {"..", kAttrDirectory}};
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d.EXE", i);
+    MakeFile(name, "MZ");
+    expected[name] = kAttrArchive;
+  }
+  MakeFile("sub/x");
+  expected["sub"] = kAttrDirectory;
+  MakeFile("locked.exe");
+  ::chmod("locked.exe", 0444);
+  expected["locked.exe"] = kAttrReadOnly | kAttrArchive;
+  if (pc::SupportsDosAttributeRecord(".")) {
+    MakeFile("hidden.exe");
+    ASSERT_EQ(::setxattr("hidden.exe", kRecord, "0x2", 3, 0), 0);
+    expected["hidden.exe"] = kAttrHidden;
+  }
+  ASSERT_EQ(::symlink("nowhere", "dangling.exe"), 0);  // gone by the time it is looked at
+  EXPECT_EQ(Search("*.*"), expected);
+  {
+    // One host call after the other while a fault is injected, which counts on their order.
+    pc::FsFault unrelated(pc::FsOp::kRemove, EIO);
+    EXPECT_EQ(Search("*.*"), expected);
+  }
+
+  // A record saved in the middle of the second batch goes on from there.
+  std::vector<std::string> order;
+  FindData saved{};
+  Status s = FindFirst("*.EXE", 0);
+  while (s.ok()) {
+    order.push_back(dta_.long_name);
+    if (order.size() == 1100) saved = dta_;
+    s = FindNext();
+  }
+  ASSERT_GT(order.size(), 1101u);
+  dta_ = saved;
+  ASSERT_TRUE(FindNext().ok());
+  EXPECT_EQ(std::string(dta_.long_name), order[1100]);
+}
+
+}  // namespace
+}  // namespace pcdos
