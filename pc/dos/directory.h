@@ -22,9 +22,9 @@ uint8_t GetCurrentDrive();  // 19h: 0 = A, 2 = C
 // 47h: drive 0 = current, 1 = A, ...; the path without drive and without leading backslash
 // ("" for the root), code page 437.
 Status GetCurrentDirectory(uint8_t drive, std::string& path);
-Status Delete(std::string_view name);                                 // 41h
-Status GetAttributes(std::string_view name, uint16_t& attributes);    // 4300h
-Status SetAttributes(std::string_view name, uint16_t attributes);     // 4301h
-Status Rename(std::string_view from, std::string_view to);            // 56h
+Status Delete(std::string_view name);                               // 41h
+Status GetAttributes(std::string_view name, uint16_t& attributes);  // 4300h
+Status SetAttributes(std::string_view name, uint16_t attributes);   // 4301h
+Status Rename(std::string_view from, std::string_view to);          // 56h
 
 }  // namespace pc::dos

@@ -27,14 +27,14 @@ inline constexpr uint16_t kDevIsDevice = 0x0080;
 enum class SeekOrigin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
 // Names are code page 437, read up to their first zero byte (or the end of the view).
-Status Create(std::string_view name, uint16_t attributes, uint16_t& handle);  // 3Ch
-Status Open(std::string_view name, uint8_t access, uint16_t& handle);         // 3Dh
-Status Close(uint16_t handle);                                                // 3Eh
-Status Read(uint16_t handle, std::span<uint8_t> buffer, uint16_t& count);     // 3Fh
-Status Write(uint16_t handle, std::span<const uint8_t> data, uint16_t& count);  // 40h
+Status Create(std::string_view name, uint16_t attributes, uint16_t& handle);            // 3Ch
+Status Open(std::string_view name, uint8_t access, uint16_t& handle);                   // 3Dh
+Status Close(uint16_t handle);                                                          // 3Eh
+Status Read(uint16_t handle, std::span<uint8_t> buffer, uint16_t& count);               // 3Fh
+Status Write(uint16_t handle, std::span<const uint8_t> data, uint16_t& count);          // 40h
 Status Seek(uint16_t handle, SeekOrigin origin, int32_t distance, uint32_t& position);  // 42h
-Status GetDeviceInfo(uint16_t handle, uint16_t& info);                   // 4400h
-Status GetFileDateTime(uint16_t handle, uint16_t& time, uint16_t& date);  // 5700h
-Status SetFileDateTime(uint16_t handle, uint16_t time, uint16_t date);    // 5701h
+Status GetDeviceInfo(uint16_t handle, uint16_t& info);                                  // 4400h
+Status GetFileDateTime(uint16_t handle, uint16_t& time, uint16_t& date);                // 5700h
+Status SetFileDateTime(uint16_t handle, uint16_t time, uint16_t date);                  // 5701h
 
 }  // namespace pc::dos

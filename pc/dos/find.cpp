@@ -36,7 +36,7 @@ constexpr size_t kMaxSearches = 32;       // searches kept for find-next; the ol
 constexpr uint32_t kReplay = UINT32_MAX;  // Search::delivered of a search that no record matches
 constexpr uint8_t kSelectable = kAttrHidden | kAttrSystem | kAttrDirectory;
 constexpr size_t kShortName = sizeof(FindRecord::name) - 1;
-constexpr size_t kBatch = 4096;  // entries looked up ahead of the program
+constexpr size_t kBatch = 1024;  // entries looked up ahead of the program at a time
 
 enum Stage : int { kDot = 0, kDotDot = 1, kEntries = 2, kDone = 3 };
 
@@ -89,22 +89,41 @@ void Report(FindData& dta, uint32_t serial, const Search& s, std::string_view na
   std::memcpy(dta.long_name, name.data(), std::min(name.size(), kLongNameBytes - 1));
 }
 
-// Reads the next batch of the listing's entries that match the pattern and looks them up.
-void ReadAhead(Search& s) {
-  s.ahead.clear();
-  s.taken = 0;
-  if (s.listing_error != 0) return;
+// The next names of the listing that match the pattern, at most a batch of them, in `names`
+// (whose room is used again: a batch of fresh memory costs more than looking it up).
+std::vector<EntryLookup> ReadNames(Search& s, std::vector<EntryLookup> names) {
+  names.clear();
+  names.reserve(kBatch);
   if (!s.listing) s.listing = std::make_unique<hostfs::Directory>(s.dir);
-  while (s.ahead.size() < kBatch) {
+  while (!s.listing_done && names.size() < kBatch) {
     std::optional<std::string> next = s.listing->Next();
     if (!next) {
+      s.listing_done = true;
       s.listing_error = s.listing->error();
       break;
     }
     if (!MatchesDosPattern(s.pattern, Utf8ToCp437(*next))) continue;
-    s.ahead.emplace_back().path = JoinHostPath(s.dir, *next);
+    names.emplace_back().path = JoinHostPath(s.dir, *next);
   }
-  LookUpEntries(s.ahead);
+  return names;
+}
+
+// Makes the next batch of looked-up entries the one handed out, and starts on the one after it.
+void ReadAhead(Search& s) {
+  std::vector<EntryLookup> spent = std::move(s.ahead);
+  s.ahead =
+      s.following.started() ? s.following.Finish() : PendingLookups(ReadNames(s, {})).Finish();
+  s.taken = 0;
+  if (!s.listing_done) s.following = PendingLookups(ReadNames(s, std::move(spent)));
+}
+
+void ForgetAhead(Search& s) {
+  s.listing.reset();
+  s.ahead.clear();
+  s.taken = 0;
+  s.following = PendingLookups();
+  s.listing_done = false;
+  s.listing_error = 0;
 }
 
 // The next entry of the search that matches, into the transfer area.
@@ -181,10 +200,7 @@ Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
 Attempt Rewind(uint32_t serial, Search& s, uint32_t delivered) {
   s.stage = kDot;
   s.delivered = 0;
-  s.listing.reset();
-  s.ahead.clear();
-  s.taken = 0;
-  s.listing_error = 0;
+  ForgetAhead(s);
   FindData scratch{};
   while (s.delivered < delivered) {
     Attempt a = Advance(serial, s, scratch);
@@ -246,9 +262,7 @@ Status FindNext() {
   // An ended search stays, without its open directory, so that a record saved before its end
   // can go on again; any record replays its place from the start.
   if (!status.ok()) {
-    s.listing.reset();
-    s.ahead.clear();
-    s.taken = 0;
+    ForgetAhead(s);
     s.stage = kDone;
     s.delivered = kReplay;
   }

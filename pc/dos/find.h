@@ -32,8 +32,8 @@ struct FindData {
   char long_name[kLongNameBytes];
 };
 
-void SetDta(FindData* dta);                                     // 1Ah
-Status FindFirst(std::string_view spec, uint16_t attributes);   // 4Eh
-Status FindNext();                                              // 4Fh
+void SetDta(FindData* dta);                                    // 1Ah
+Status FindFirst(std::string_view spec, uint16_t attributes);  // 4Eh
+Status FindNext();                                             // 4Fh
 
 }  // namespace pc::dos

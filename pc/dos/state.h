@@ -46,11 +46,14 @@ struct Search {
   int stage = 0;           // 0: ".", 1: "..", 2: the host entries, 3: done
   uint32_t delivered = 0;  // entries reported so far
   std::unique_ptr<hostfs::Directory> listing;
-  // Entries read from the listing that match the pattern, looked up a batch ahead as a network
-  // drive hands them out; `taken` of them have been handed on.
+  // Entries read from the listing that match the pattern, looked up ahead as a network drive
+  // hands them out: `ahead`, of which `taken` have been handed on, and the batch after it, being
+  // looked up meanwhile.
   std::vector<EntryLookup> ahead;
   size_t taken = 0;
-  int listing_error = 0;  // the host error that ended the listing early, once `ahead` is used up
+  PendingLookups following;
+  bool listing_done = false;  // every name read from the listing
+  int listing_error = 0;      // the host error that ended the listing early
 };
 
 // A file the attribute call opened for the open that may follow (pc/dos/opened_ahead.h).

@@ -7,11 +7,12 @@
 namespace pc {
 
 uint32_t LocalTicks() {
-  // The local time of day is worked out once a second: every service call reads the clock.
+  // Every service call reads the clock: the kernel's tick clock is enough for 18.2 ticks a
+  // second and the cheapest to read, and the local time of day is worked out once a second.
   thread_local time_t known_second = -1;
   thread_local int64_t known_second_of_day = 0;
   timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
+  clock_gettime(CLOCK_REALTIME_COARSE, &ts);
   if (ts.tv_sec != known_second) {
     tm local{};
     localtime_r(&ts.tv_sec, &local);
@@ -25,7 +26,7 @@ uint32_t LocalTicks() {
 bool KeyCheckPacer::Due() {
   constexpr int64_t kIntervalUs = 1000;
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);  // in steps of the kernel's tick, a few ms at most
   int64_t now = ts.tv_sec * 1'000'000LL + ts.tv_nsec / 1000;
   if (now - last_us_ < kIntervalUs) return false;
   last_us_ = now;

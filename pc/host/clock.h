@@ -10,7 +10,8 @@ uint32_t LocalTicks();
 
 // Spaces out the checks for typed keys that must not wait. Every BIOS and DOS service call asks
 // for keys; a program that makes thousands of calls in a row (a directory listing) then asks the
-// terminal at most once a millisecond, which no typist notices.
+// terminal at most once per tick of the kernel's clock (a few milliseconds), which no typist
+// notices.
 class KeyCheckPacer {
  public:
   bool Due();

@@ -81,10 +81,11 @@ void AppendGlyphUtf8(std::string& out, uint8_t byte) {
   AppendUtf8(out, kGlyphs[byte]);
 }
 
-std::string Cp437ToUtf8(std::string_view text) {
-  if (IsAscii(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  if (IsAscii(text)) {
+    out.append(text);
+    return;
+  }
   for (char c : text) {
     auto b = static_cast<uint8_t>(c);
     if (IsControl(b)) {
@@ -93,6 +94,13 @@ std::string Cp437ToUtf8(std::string_view text) {
       AppendUtf8(out, kGlyphs[b]);
     }
   }
+}
+
+std::string Cp437ToUtf8(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  AppendCp437AsUtf8(out, text);
   return out;
 }
 

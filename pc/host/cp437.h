@@ -17,6 +17,7 @@ void AppendUtf8(std::string& out, char32_t cp);
 
 // Text output: control bytes (below 20h, and 7Fh) pass as controls, the rest become their glyphs.
 std::string Cp437ToUtf8(std::string_view text);
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
 // Screen contents: every byte becomes its glyph.
 std::string Cp437GlyphsToUtf8(std::string_view text);
 

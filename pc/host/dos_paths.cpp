@@ -59,16 +59,20 @@ std::vector<Step> SplitHostPath(const std::string& path) {
   return steps;
 }
 
-std::vector<std::string_view> SplitDosPath(std::string_view rest) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t i = 0; i <= rest.size(); ++i) {
-    if (i == rest.size() || IsSeparator(rest[i])) {
-      parts.push_back(rest.substr(start, i - start));
-      start = i + 1;
-    }
+constexpr size_t kUsualDepth = 8;  // components a name has at most as a rule
+
+// The first separator at or after `from`, or npos.
+size_t FindSeparator(std::string_view name, size_t from) {
+  for (size_t i = from; i < name.size(); ++i) {
+    if (IsSeparator(name[i])) return i;
   }
-  return parts;
+  return std::string_view::npos;
+}
+
+// Appends a code page 437 component to a host path, as the host spells it.
+void AppendComponent(std::string& path, std::string_view component) {
+  if (path.empty() || path.back() != '/') path += '/';
+  AppendCp437AsUtf8(path, component);
 }
 
 DosPath Fail(DosPath p, NameFault fault, int host_error = 0) {
@@ -158,10 +162,11 @@ DosPath ResolveDosName(std::string_view name, Leaf leaf) {
     return Fail(p, NameFault::kHostError, error);
   }
   std::vector<std::string_view> steps;
-  std::vector<std::string_view> parts = SplitDosPath(name);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    std::string_view part = parts[i];
-    bool last = i + 1 == parts.size();
+  steps.reserve(kUsualDepth);
+  for (size_t start = 0, end = 0; end != std::string_view::npos; start = end + 1) {
+    end = FindSeparator(name, start);
+    std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
+    bool last = end == std::string_view::npos;
     if (last && leaf == Leaf::kPattern) {
       p.leaf = part;
       break;
@@ -210,12 +215,14 @@ DosPath ResolveDosName(std::string_view name, Leaf leaf) {
 
   // Every component spelt exactly as on the host: one host call settles it.
   p.dir = base;
-  for (std::string_view step : steps) p.dir = JoinHostPath(p.dir, Cp437ToUtf8(step));
+  for (std::string_view step : steps) AppendComponent(p.dir, step);
   if (leaf == Leaf::kPattern) {
     struct stat st {};
     if (steps.empty() || (hostfs::Stat(p.dir, st) == 0 && S_ISDIR(st.st_mode))) return p;
   } else {
-    p.path = JoinHostPath(p.dir, Cp437ToUtf8(entry));
+    p.path.reserve(p.dir.size() + entry.size() + 1);
+    p.path = p.dir;
+    AppendComponent(p.path, entry);
     if (leaf == Leaf::kUnchecked) return p;
     if (hostfs::Stat(p.path, p.st) == 0) {
       p.exists = true;

@@ -4,10 +4,9 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
+#include <utility>
 
 #include "pc/host/fs_faults.h"
 #include "pc/host/host_files.h"
@@ -29,59 +28,57 @@ void LookUp(EntryLookup& e) {
   e.record = ReadDosAttributeRecord(e.path);
 }
 
-// One batch: whoever takes an entry looks it up. A helper that wakes after the batch is done
-// holds on to it and finds nothing left to take.
-struct Batch {
-  explicit Batch(std::span<EntryLookup> e) : entries(e) {}
+}  // namespace
+
+// Whoever takes an entry of the batch looks it up. A helper that comes to it once every entry
+// is taken finds nothing left and touches nothing more.
+struct LookupBatch {
+  explicit LookupBatch(std::vector<EntryLookup> e) : entries(std::move(e)), count(entries.size()) {}
   void Work() {
-    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < entries.size();) {
+    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
       LookUp(entries[i]);
       done.fetch_add(1, std::memory_order_release);
     }
   }
-  std::span<EntryLookup> entries;
+  std::vector<EntryLookup> entries;
+  const size_t count;
   std::atomic<size_t> next{0};
   std::atomic<size_t> done{0};
 };
 
-// Threads that help with the batches, started at the first large one and kept for the run.
+namespace {
+
+// Threads that help with the batches, started at the first large one and kept for the run (they
+// end with the process). They work on the batch posted last. The first thread starts the
+// others, so that the program does not wait for them all to start.
 class Helpers {
  public:
   explicit Helpers(unsigned count) {
-    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Serve(); });
+    std::thread([this, count] {
+      for (unsigned i = 1; i < count; ++i) std::thread([this] { Serve(); }).detach();
+      Serve();
+    }).detach();
   }
-  ~Helpers() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  Helpers(const Helpers&) = delete;
-  Helpers& operator=(const Helpers&) = delete;
 
-  void Run(std::span<EntryLookup> entries) {
-    auto batch = std::make_shared<Batch>(entries);
+  void Post(std::shared_ptr<LookupBatch> batch) {
     {
       std::lock_guard lock(mutex_);
-      batch_ = batch;
+      batch_ = std::move(batch);
     }
     wake_.notify_all();
-    batch->Work();
-    // What is left is in the hands of helpers, an entry each.
-    while (batch->done.load(std::memory_order_acquire) < entries.size()) std::this_thread::yield();
+  }
+
+  void Drop(const LookupBatch* batch) {
     std::lock_guard lock(mutex_);
-    batch_.reset();
+    if (batch_.get() == batch) batch_.reset();
   }
 
  private:
   void Serve() {
     std::unique_lock lock(mutex_);
-    std::shared_ptr<Batch> seen;
+    std::shared_ptr<LookupBatch> seen;
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || (batch_ && batch_ != seen); });
-      if (stop_) return;
+      wake_.wait(lock, [&] { return batch_ && batch_ != seen; });
       seen = batch_;
       lock.unlock();
       seen->Work();
@@ -91,9 +88,7 @@ class Helpers {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::shared_ptr<Batch> batch_;
-  bool stop_ = false;
-  std::vector<std::thread> threads_;
+  std::shared_ptr<LookupBatch> batch_;
 };
 
 unsigned HelperCount() {
@@ -101,16 +96,36 @@ unsigned HelperCount() {
   return std::min(kMaxHelpers, processors - 1);
 }
 
+Helpers* TheHelpers() {
+  static const unsigned count = HelperCount();
+  if (count == 0) return nullptr;
+  static Helpers* helpers = new Helpers(count);  // never destroyed: its threads outlive main()
+  return helpers;
+}
+
 }  // namespace
 
-void LookUpEntries(std::span<EntryLookup> entries) {
-  static const unsigned helper_count = HelperCount();
-  if (entries.size() < kHelpedBatch || helper_count == 0 || AnyFaultInjected()) {
-    for (EntryLookup& e : entries) LookUp(e);
-    return;
+PendingLookups::PendingLookups(std::vector<EntryLookup> entries)
+    : batch_(std::make_shared<LookupBatch>(std::move(entries))) {
+  Helpers* helpers = batch_->count < kHelpedBatch || AnyFaultInjected() ? nullptr : TheHelpers();
+  if (helpers == nullptr) {
+    batch_->Work();
+  } else {
+    helpers->Post(batch_);
   }
-  static Helpers helpers(helper_count);
-  helpers.Run(entries);
+}
+
+std::vector<EntryLookup> PendingLookups::Finish() {
+  if (!batch_) return {};
+  batch_->Work();
+  // What is left is in the hands of helpers, an entry each.
+  while (batch_->done.load(std::memory_order_acquire) < batch_->count) std::this_thread::yield();
+  if (batch_->count >= kHelpedBatch) {
+    if (Helpers* helpers = TheHelpers()) helpers->Drop(batch_.get());
+  }
+  std::vector<EntryLookup> entries = std::move(batch_->entries);
+  batch_.reset();
+  return entries;
 }
 
 }  // namespace pc

@@ -1,12 +1,14 @@
 // The status and DOS attribute record of many host entries at once, as a directory search
-// reads them a batch ahead. A large batch is spread over worker threads: each lookup waits on
-// the host's name lookup, which runs side by side on several processors.
+// reads them ahead of the program. A large batch goes to helper threads and is looked up while
+// the program goes on: each lookup waits on the host's name lookup, which runs side by side on
+// several processors.
 #pragma once
 
 #include <sys/stat.h>
 
-#include <span>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/host/dos_attributes.h"
 
@@ -19,8 +21,21 @@ struct EntryLookup {
   RecordRead record;  // out: the attribute record
 };
 
-// Fills in each entry. The worker threads have ended when it returns. While a host call fault
-// is injected (pc/host/fs_faults.h) the entries are looked up one after the other, in order.
-void LookUpEntries(std::span<EntryLookup> entries);
+struct LookupBatch;
+
+// Entries being looked up. A small batch, or any batch while a host call fault is injected
+// (pc/host/fs_faults.h), is looked up at once, one entry after the other.
+class PendingLookups {
+ public:
+  PendingLookups() = default;
+  explicit PendingLookups(std::vector<EntryLookup> entries);
+
+  bool started() const { return batch_ != nullptr; }
+  // The entries, every one looked up: takes a hand in what is left and waits for the rest.
+  std::vector<EntryLookup> Finish();
+
+ private:
+  std::shared_ptr<LookupBatch> batch_;
+};
 
 }  // namespace pc

@@ -32,7 +32,7 @@ class StdioHost : public Host {
 
  private:
   bool input_ended_ = false;
-  int idle_polls_ = 0;    // waiting polls in a row, with at most one other call between two
+  int idle_polls_ = 0;     // waiting polls in a row, with at most one other call between two
   int calls_between_ = 0;  // non-waiting key checks since the last waiting poll
   bool taken_over_ = false;
 };

@@ -29,7 +29,9 @@ std::optional<KeyStroke> VirtualHost::NextKey(int wait_ms) {
   return std::nullopt;
 }
 
-void VirtualHost::Sleep(int ms) { Advance(ms); }
+void VirtualHost::Sleep(int ms) {
+  Advance(ms);
+}
 
 void VirtualHost::Advance(int ms) {
   pending_ms_ += ms;

@@ -110,17 +110,25 @@ double TimeRun(const std::vector<std::string>& argv, const fs::path& dir, const 
   return std::chrono::duration<double>(end - start).count();
 }
 
-// The best of a warm-up run and `runs` timed runs.
-double Best(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& out,
-            int runs, bool at_terminal = false) {
-  double best = TimeRun(argv, dir, out, at_terminal);
-  if (best < 0) return -1;
-  for (int r = 0; r < runs; ++r) {
-    double t = TimeRun(argv, dir, out, at_terminal);
-    if (t < 0) return -1;
-    best = std::min(best, t);
+// One tool of the comparison: how it is run and its best time so far.
+struct Contender {
+  std::vector<std::string> argv;
+  fs::path dir;
+  bool at_terminal;
+  double best = -1;
+};
+
+// A warm-up round and `runs` timed rounds; each round runs every tool once, so that a machine
+// that is slower for a while weighs on all of them alike. Gives false when a run fails.
+bool TimeRounds(std::vector<Contender>& tools, const fs::path& out, int runs) {
+  for (int round = 0; round <= runs; ++round) {
+    for (Contender& c : tools) {
+      double t = TimeRun(c.argv, c.dir, out, c.at_terminal);
+      if (t < 0) return false;
+      if (round > 0 && (c.best < 0 || t < c.best)) c.best = t;
+    }
   }
-  return best;
+  return true;
 }
 
 size_t CountLines(const fs::path& file) {
@@ -179,30 +187,31 @@ int main(int argc, char** argv) {
     fs::path out = root / "out.txt";
     Generate(dir, n, lines, nuls);
 
-    Figures f{};
-    f.pakscan = Best({options.pakscan}, dir, out, options.runs, true);
-    size_t listed = CountLines(out);
-    if (f.pakscan < 0 || listed != static_cast<size_t>(n) + 3) {
-      std::fprintf(stderr, "pakscan failed on %d files (%zu lines)\n", n, listed);
+    // The new files reach the disk first, so that writing them back falls into no tool's runs.
+    sync();
+
+    // Each form of the pakscan run lists every file: the heading's three lines and one a file.
+    // The second names the directory in the file specification, from its parent.
+    std::vector<Contender> tools = {
+        {{options.pakscan}, dir, true},
+        {{options.pakscan, std::to_string(n) + "\\*.EXE"}, root, true},
+        {{"file", "-b", "-f", lines.string()}, dir, false},
+        {{"xargs", "-0", "-a", nuls.string(), "head", "-q", "-c", "32"}, dir, false},
+    };
+    for (size_t i = 0; i < 2 && ok; ++i) {
+      size_t listed = TimeRun(tools[i].argv, tools[i].dir, out, true) < 0 ? 0 : CountLines(out);
+      if (listed != static_cast<size_t>(n) + 3) {
+        std::fprintf(stderr, "pakscan failed on %d files (%zu lines)\n", n, listed);
+        ok = false;
+      }
+    }
+    if (!ok) break;
+    if (!TimeRounds(tools, out, options.runs)) {
+      std::fprintf(stderr, "a timed run failed on %d files\n", n);
       ok = false;
       break;
     }
-    // The same directory named in the file specification, from its parent.
-    f.other_dir =
-        Best({options.pakscan, std::to_string(n) + "\\*.EXE"}, root, out, options.runs, true);
-    if (f.other_dir < 0 || CountLines(out) != listed) {
-      std::fprintf(stderr, "pakscan %d\\*.EXE failed\n", n);
-      ok = false;
-      break;
-    }
-    f.file = Best({"file", "-b", "-f", lines.string()}, dir, out, options.runs);
-    f.head = Best({"xargs", "-0", "-a", nuls.string(), "head", "-q", "-c", "32"}, dir, out,
-                  options.runs);
-    if (f.file < 0 || f.head < 0) {
-      std::fprintf(stderr, "file or head failed on %d files\n", n);
-      ok = false;
-      break;
-    }
+    Figures f{tools[0].best, tools[1].best, tools[2].best, tools[3].best};
     figures[n] = f;
     std::printf("%9d %12.4f %12.4f %12.4f %12.4f %13.1f %13.2f\n", n, f.pakscan, f.other_dir,
                 f.file, f.head, f.file / f.pakscan, f.pakscan / f.head);
