@@ -34,6 +34,10 @@ struct Restore {
 };
 Restore g_restore;
 volatile sig_atomic_t g_redraw = 0;  // the terminal was resized or used by others meanwhile
+// Ctrl-C typed while the terminal is not in raw mode, which the terminal turns into SIGINT: it
+// reaches the program as the Ctrl-C key, as the keyboard gives it, at its next service call.
+volatile sig_atomic_t g_interrupts = 0;
+constexpr uint8_t kCtrlCByte = 0x03;
 
 // Signals that end the program (their default action), after the terminal is given back.
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGABRT};
@@ -83,6 +87,17 @@ void OnEndingSignal(int sig) {
   RaiseDefault(sig);
 }
 
+// In raw mode Ctrl-C is a key and SIGINT comes from elsewhere: it ends the program. Else a
+// first SIGINT is the Ctrl-C key; a second one before the program has taken the first ends the
+// program, so that one that makes no service calls can still be stopped.
+void OnInterrupt(int sig) {
+  if (g_restore.raw_active || g_interrupts > 0) {
+    OnEndingSignal(sig);
+    return;
+  }
+  g_interrupts = 1;
+}
+
 void OnContinue(int) {
   int saved_errno = errno;
   if (g_restore.raw_active) ::tcsetattr(g_restore.fd, TCSANOW, &g_restore.raw);
@@ -113,6 +128,8 @@ void InstallHandlers() {
       InstallHandler(sig, OnContinue);
     } else if (sig == SIGWINCH) {
       InstallHandler(sig, OnResize);
+    } else if (sig == SIGINT && g_previous[i].sa_handler != SIG_IGN) {
+      InstallHandler(sig, OnInterrupt);
     } else if (g_previous[i].sa_handler != SIG_IGN) {  // an ignored signal stays ignored
       InstallHandler(sig, OnEndingSignal);
     }
@@ -168,6 +185,7 @@ TerminalHost::TerminalHost(int fd)
   g_restore.length = 0;
   g_restore.raw_active = 0;
   g_redraw = 0;
+  g_interrupts = 0;
   InstallHandlers();
 }
 
@@ -216,6 +234,10 @@ bool TerminalHost::ReadInput(int wait_ms) {
 }
 
 std::optional<KeyStroke> TerminalHost::NextKey(int wait_ms) {
+  if (g_interrupts > 0) {
+    g_interrupts = 0;
+    return KeyForByte(kCtrlCByte);
+  }
   if (auto key = decoder_.Next()) return key;
   // Once input has ended, a program that waits for a key gets Esc, so that it goes on.
   if (input_ended_) return wait_ms > 0 ? std::optional(KeyStroke{keys::kEsc, 0}) : std::nullopt;

@@ -4,12 +4,17 @@
 //          shows the key word of every key typed on row 10 until q or Esc ends it;
 //   wait   writes a line and waits for q or Esc without touching the screen;
 //   lines  writes two lines of console output and ends;
-//   clear  clears the screen through the BIOS, homes the cursor and writes one line.
+//   clear  clears the screen through the BIOS, homes the cursor and writes one line;
+//   calls  writes a line, then makes DOS calls for up to ten seconds without a break handler;
+//   busy   writes a line, then runs for up to ten seconds without any service call.
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
+#include "pc/dos/directory.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
@@ -56,6 +61,17 @@ void ProbeMain() {
   }
   if (tail == " lines") {
     m.ConsoleWrite("line one\r\nline two\r\n");
+    return;
+  }
+  if (tail == " calls" || tail == " busy") {
+    m.ConsoleWrite(tail == " calls" ? "calling\r\n" : "busy\r\n");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      if (tail == " calls") {
+        pc::dos::GetCurrentDrive();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
     return;
   }
   if (tail == " clear") {

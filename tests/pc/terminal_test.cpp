@@ -122,6 +122,13 @@ class PtyRun {
     });
   }
 
+  // True while the program runs.
+  bool Running() const {
+    std::ifstream stat("/proc/" + std::to_string(probe_) + "/stat");
+    std::string pid, name, state;
+    return static_cast<bool>(stat >> pid >> name >> state) && state != "Z";
+  }
+
   void Type(std::string_view bytes) {
     if (::write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "typing failed";
   }
@@ -228,6 +235,28 @@ TEST(TerminalHost, ModesComeBackAfterASignalWhileWaitingForAKeyOnALineTerminal) 
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_TRUE(run.ModesRestored());
   EXPECT_EQ(run.output().find('\x1b'), std::string::npos) << "a line terminal gets no sequences";
+}
+
+TEST(TerminalHost, CtrlCOnALineTerminalIsABreakAtTheNextServiceCall) {
+  PtyRun run("calls");
+  ASSERT_TRUE(run.WaitForText(0, "calling"));
+  EXPECT_FALSE(run.Raw());
+  run.Type("\x03");  // the terminal sends SIGINT
+  int status = run.End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << "status " << status;
+  EXPECT_TRUE(run.ModesRestored());
+}
+
+TEST(TerminalHost, ASecondCtrlCEndsAProgramThatMakesNoServiceCalls) {
+  PtyRun run("busy");
+  ASSERT_TRUE(run.WaitForText(0, "busy"));
+  run.Type("\x03");
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(run.Running()) << "the first Ctrl-C waits for a service call";
+  run.Type("\x03");
+  int status = run.End();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+  EXPECT_TRUE(run.ModesRestored());
 }
 
 TEST(TerminalHost, TypedBytesArriveAsPcKeyWordsAndTheEndRestoresTheTerminal) {
