@@ -2,8 +2,14 @@
 // and its verdicts compared with those of file(1).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include "exe_file.h"
 #include "file_io.h"
@@ -200,6 +206,54 @@ TEST_F(PakscanRun, UsageText) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, bytes);
   }
+}
+
+// Ctrl-C at the terminal while the listing goes to a pipe that is full: PAKSCAN ends with exit
+// code 255 at its next DOS call, and what it had listed reaches the pipe in whole lines.
+TEST_F(PakscanRun, CtrlCEndsARedirectedListingWithItsOutputWritten) {
+  constexpr int kMore = 6000;  // listed, more than a full pipe and a buffer can take
+  for (int i = 0; i < kMore; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d.EXE", i);
+    work_.Write(name, std::string(64, 'M'));
+  }
+  std::string pipe_path = tools_.File("listing.pipe");
+  ASSERT_EQ(::mkfifo(pipe_path.c_str(), 0600), 0);
+  int reader = ::open(pipe_path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  env_["E2E_OUT"] = pipe_path;
+  StartCommand(Pakscan(kRedirected, {}));
+
+  // The listing waits once the pipe is full: what it holds stops growing.
+  int queued = 0, before = -1;
+  for (auto deadline = std::chrono::steady_clock::now() + 30s;
+       (queued <= 32768 || queued != before) && std::chrono::steady_clock::now() < deadline;) {
+    before = queued;
+    std::this_thread::sleep_for(200ms);
+    ::ioctl(reader, FIONREAD, &queued);
+  }
+  ASSERT_GT(queued, 32768);
+  term_->Type("\x03");
+  std::this_thread::sleep_for(100ms);
+
+  std::string listed;
+  for (auto deadline = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < deadline;) {
+    char buffer[65536];
+    ssize_t n = ::read(reader, buffer, sizeof buffer);
+    if (n == 0) break;  // the writer has gone
+    if (n > 0) listed.append(buffer, static_cast<size_t>(n));
+    if (n < 0) std::this_thread::sleep_for(5ms);
+  }
+  ::close(reader);
+  EXPECT_EQ(Finish(), 255);
+  ASSERT_TRUE(listed.ends_with("\r\n"));
+  size_t lines = 0;
+  for (size_t pos = 0; (pos = listed.find("not compressed - F", pos)) != std::string::npos; ++pos) {
+    ++lines;
+  }
+  EXPECT_GT(lines, 2000u);
+  EXPECT_LT(lines, static_cast<size_t>(kMore)) << "the listing was cut short";
 }
 
 // What `file -b` says of a file: "0.91", "0.90" or "" for LZEXE's versions.
