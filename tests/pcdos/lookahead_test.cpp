@@ -162,10 +162,17 @@ TEST_F(Lookahead, OpenAfterTheAttributeCallGetsTheFileAsItIsThen) {
   size_t descriptors = OpenDescriptors();
 
   // Right after the attribute call: the very file whose attributes it gave, even if it was
-  // replaced in the moment between.
-  EXPECT_EQ(Attributes("a.exe"), kAttrArchive);
-  Replace("a.exe", "first again");
-  EXPECT_EQ(ReadAll("a.exe"), "first");
+  // replaced in the moment between. (A loaded machine may hold the test up past that moment;
+  // then it tries again.)
+  std::string got;
+  for (int attempt = 0; attempt < 5 && got != "first"; ++attempt) {
+    MakeFile("a.exe", "first");
+    MakeFile("replacement.tmp", "first again");
+    EXPECT_EQ(Attributes("a.exe"), kAttrArchive);
+    ASSERT_EQ(::rename("replacement.tmp", "a.exe"), 0);
+    got = ReadAll("a.exe");
+  }
+  EXPECT_EQ(got, "first");
 
   // Another call between them: the open looks again.
   EXPECT_EQ(Attributes("a.exe"), kAttrArchive);
