@@ -30,10 +30,10 @@ uint64_t PathKey(std::string_view path) {
 
 }  // namespace
 
-AttributeRecords::Slot* AttributeRecords::Place(uint64_t key) {
+size_t AttributeRecords::Place(uint64_t key) const {
   size_t mask = slots_.size() - 1;
   for (size_t i = key & mask;; i = (i + 1) & mask) {
-    if (slots_[i].key == key || slots_[i].key == 0) return &slots_[i];
+    if (slots_[i].key == key || slots_[i].key == 0) return i;
   }
 }
 
@@ -41,7 +41,7 @@ void AttributeRecords::Grow() {
   std::vector<Slot> old(slots_.empty() ? kFirstSlots : slots_.size() * 2);
   old.swap(slots_);
   for (const Slot& slot : old) {
-    if (slot.key != 0) *Place(slot.key) = slot;
+    if (slot.key != 0) slots_[Place(slot.key)] = slot;
   }
 }
 
@@ -52,8 +52,8 @@ void AttributeRecords::Clear() {
 
 const AttributeRecords::Known* AttributeRecords::Find(std::string_view path) const {
   if (slots_.empty()) return nullptr;
-  const Slot* slot = const_cast<AttributeRecords*>(this)->Place(PathKey(path));
-  return slot->key == 0 ? nullptr : &slot->known;
+  const Slot& slot = slots_[Place(PathKey(path))];
+  return slot.key == 0 ? nullptr : &slot.known;
 }
 
 const std::optional<uint8_t>* AttributeRecords::RecordOf(const Known* known,
@@ -71,10 +71,10 @@ void AttributeRecords::Keep(std::string_view path, const struct stat& st, const 
   if (used_ >= kMaxKept) Clear();
   if ((used_ + 1) * 2 > slots_.size()) Grow();
   uint64_t key = PathKey(path);
-  Slot* slot = Place(key);
-  if (slot->key == 0) ++used_;
-  slot->key = key;
-  slot->known =
+  Slot& slot = slots_[Place(key)];
+  if (slot.key == 0) ++used_;
+  slot.key = key;
+  slot.known =
       Known{st.st_dev, st.st_ino, st.st_ctim, S_ISREG(st.st_mode) != 0, settled, read.record};
 }
 

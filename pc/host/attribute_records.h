@@ -48,7 +48,8 @@ class AttributeRecords {
     uint64_t key = 0;  // 0: free
     Known known{};
   };
-  Slot* Place(uint64_t key);
+  // The slot that holds `key`, or the free one where it would go.
+  size_t Place(uint64_t key) const;
   void Grow();
 
   std::vector<Slot> slots_;

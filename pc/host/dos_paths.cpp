@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <optional>
 #include <vector>
 
 #include "pc/dos/state.h"
@@ -29,13 +28,6 @@ constexpr struct {
 } kAccentedCase[] = {{0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
                      {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
 
-// A component on the way to the entry: a host name already (from the working directory), or a
-// DOS component still to be matched.
-struct Step {
-  std::string text;
-  bool host;
-};
-
 int HostWorkingDirectory(std::string& cwd) {
   std::string& known = Machine::Current().dos().working_directory;
   if (known.empty()) {
@@ -47,16 +39,17 @@ int HostWorkingDirectory(std::string& cwd) {
   return 0;
 }
 
-std::vector<Step> SplitHostPath(const std::string& path) {
-  std::vector<Step> steps;
+// The components of a host path, empty ones left out.
+std::vector<std::string_view> SplitHostPath(std::string_view path) {
+  std::vector<std::string_view> components;
   size_t start = 0;
   while (start < path.size()) {
     size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) steps.push_back({path.substr(start, end - start), true});
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) components.push_back(path.substr(start, end - start));
     start = end + 1;
   }
-  return steps;
+  return components;
 }
 
 constexpr size_t kUsualDepth = 8;  // components a name has at most as a rule
@@ -257,9 +250,9 @@ int DosWorkingDirectory(std::string& path) {
   std::string cwd;
   if (int error = HostWorkingDirectory(cwd)) return error;
   path.clear();
-  for (const Step& step : SplitHostPath(cwd)) {
+  for (std::string_view component : SplitHostPath(cwd)) {
     if (!path.empty()) path += '\\';
-    path += Utf8ToCp437(step.text);
+    path += Utf8ToCp437(component);
   }
   return 0;
 }
