@@ -1,10 +1,9 @@
 #include "lister/critical_error.h"
 
 #include "pc/dos/interrupts.h"
+#include "pc/dos/output_failure.h"
 
 namespace {
-
-constexpr uint8_t kCriticalErrorBase = 150;  // run-time errors 150 and up: critical error + 150
 
 uint8_t last_critical_error = 0;
 
@@ -22,7 +21,7 @@ void InstallCriticalErrorHandler() {
 
 uint8_t RunTimeError(pc::dos::Status status) {
   if (status.error() == pc::dos::Error::kFailOnCriticalError) {
-    return static_cast<uint8_t>(kCriticalErrorBase + last_critical_error);
+    return static_cast<uint8_t>(pc::dos::kRunTimeCriticalBase + last_critical_error);
   }
   return static_cast<uint8_t>(status.ax);
 }

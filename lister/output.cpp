@@ -6,6 +6,7 @@
 
 #include "lister/critical_error.h"
 #include "pc/dos/files.h"
+#include "pc/dos/output_failure.h"
 #include "pc/dos/process.h"
 
 TextStream Out;
@@ -14,7 +15,6 @@ namespace {
 
 constexpr size_t kBufferBytes = 32 * 1024;  // collected output handed to DOS in one write
 constexpr size_t kMaxWrite = 0xFFFF;        // function 40h: CX bytes at most
-constexpr uint8_t kDiskFull = 101;          // run-time error: the write stopped short
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
@@ -67,9 +67,10 @@ void TextStream::Deliver(std::string_view text) {
     auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), piece);
     pc::dos::Status status = pc::dos::Write(handle_, bytes, written);
     if (!status.ok()) {
-      Fail(status.error() == pc::dos::Error::kHandleDiskFull ? kDiskFull : RunTimeError(status));
+      Fail(status.error() == pc::dos::Error::kHandleDiskFull ? pc::dos::kRunTimeDiskFull
+                                                             : RunTimeError(status));
     }
-    if (written < piece) Fail(kDiskFull);
+    if (written < piece) Fail(pc::dos::kRunTimeDiskFull);
     text.remove_prefix(piece);
   }
 }
@@ -77,7 +78,7 @@ void TextStream::Deliver(std::string_view text) {
 void TextStream::Fail(uint8_t code) {
   bound_ = false;
   buffer_.clear();
-  std::string notice = "PAKSCAN: write error " + std::to_string(code) + " on standard output\r\n";
+  std::string notice = pc::dos::OutputFailureNotice("PAKSCAN", code) + "\r\n";
   uint16_t written = 0;
   pc::dos::Write(pc::dos::kStdErr,
                  std::span(reinterpret_cast<const uint8_t*>(notice.data()), notice.size()),

@@ -1,9 +1,13 @@
 #include "pc/program.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
 
+#include "pc/dos/output_failure.h"
 #include "pc/dos/process.h"
 #include "pc/host/cp437.h"
 #include "pc/host/stdio_host.h"
@@ -17,12 +21,38 @@ namespace {
 
 constexpr int kInternalErrorStatus = 70;  // the program stopped on a fault of its own
 
+// The program's name as DOS shows it: its file's name in capitals.
+std::string ProgramName(const Machine& machine) {
+  std::string name = std::filesystem::path(machine.program_path).filename().string();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
 // The program has ended: its files are closed, the screen shows its last state and the host gets
-// the terminal back.
-void Finish(Machine& machine) {
+// the terminal back. A final screen that cannot be written ends the program as a failed write to
+// standard output does; else the status stays the program's.
+int Finish(Machine& machine, int status) {
   dos::EndProgram();
   machine.Present();
-  machine.host().Leave(machine.Screen(), machine.taken_over());
+  int error = machine.host().Leave(machine.Screen(), machine.taken_over());
+  if (error == 0) return status;
+  uint8_t code = dos::OutputRunTimeError(error);
+  machine.host().Notice(dos::OutputFailureNotice(ProgramName(machine), code));
+  return code;
+}
+
+// A standard descriptor that the program was started without is held by /dev/null opened for
+// reading only: writes to it still fail as on a closed descriptor, and no file that the program
+// opens can take its number and receive what is meant for standard output.
+void HoldClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int held = ::open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
 }
 
 // The command tail DOS would hand over: a blank before each word.
@@ -50,14 +80,14 @@ int RunOn(Machine& machine, ProgramMain main) {
   } catch (const ProgramExit& exit) {
     code = exit.code;
   } catch (...) {
-    Finish(machine);
+    Finish(machine, code);
     throw;
   }
-  Finish(machine);
-  return code;
+  return Finish(machine, code);
 }
 
 int RunProgram(int argc, char** argv, ProgramMain main) {
+  HoldClosedStandardDescriptors();
   std::unique_ptr<Host> host = TerminalHost::Open();
   if (!host) host = std::make_unique<StdioHost>();
   Machine machine(*host);

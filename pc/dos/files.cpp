@@ -18,9 +18,10 @@
 #include "pc/dos/opened_ahead.h"
 #include "pc/dos/service.h"
 #include "pc/dos/state.h"
-#include "pc/host/cp437.h"
 #include "pc/host/dos_attributes.h"
 #include "pc/host/dos_paths.h"
+#include "pc/host/host_output.h"
+#include "pc/host/host_text.h"
 #include "pc/machine.h"
 
 namespace pc::dos {
@@ -52,11 +53,6 @@ bool ReadOnly(const struct stat& st) {
 bool IsDiskFile(int fd) {
   struct stat st {};
   return hostfs::Fstat(fd, st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A host error of a full disk: DOS then writes what fits and reports the shorter count.
-bool DiskFull(int error) {
-  return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
 // Console input as DOS reads it from the keyboard: a line with echo and Backspace, handed out
@@ -101,26 +97,19 @@ Status ReadConsole(std::span<uint8_t> buffer, uint16_t& count) {
   return Status::Success(count);
 }
 
-// Writes to a host descriptor behind a standard handle: code page 437 becomes UTF-8. A full disk
-// reports how many of the DOS bytes got through whole.
+// Writes to a host descriptor behind a standard handle: the program's bytes cross as host text
+// (pc/host/host_text.h). A full disk reports how many of the DOS bytes got through whole.
 Status WriteTranslated(int fd, std::span<const uint8_t> data, uint16_t& count) {
   std::string out;
   out.reserve(data.size());
-  std::vector<size_t> ends;  // the length of `out` after each DOS byte, once one is not ASCII
+  std::vector<size_t> ends;  // the length of `out` after each DOS byte, once one grew
   for (size_t i = 0; i < data.size(); ++i) {
-    uint8_t byte = data[i];
-    if (byte < 0x80 && ends.empty()) {
-      out += static_cast<char>(byte);
-      continue;
-    }
+    size_t before = out.size();
+    AppendHostText(out, data[i]);
+    if (ends.empty() && out.size() == before + 1) continue;
     if (ends.empty()) {
       ends.reserve(data.size());
       for (size_t j = 1; j <= i; ++j) ends.push_back(j);
-    }
-    if (byte < 0x80) {
-      out += static_cast<char>(byte);  // ASCII and the controls stand for themselves
-    } else {
-      AppendGlyphUtf8(out, byte);
     }
     ends.push_back(out.size());
   }
@@ -129,7 +118,7 @@ Status WriteTranslated(int fd, std::span<const uint8_t> data, uint16_t& count) {
   Status s = WithCriticalErrors([&]() -> Attempt {
     while (sent < out.size()) {
       ssize_t n = hostfs::Write(fd, out.data() + sent, out.size() - sent);
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && RetryWrite(fd, errno)) continue;
       if (n < 0 && DiskFull(errno)) break;
       if (n < 0) return HostFailure(errno, Transfer::kWrite, Error::kFileNotFound, device);
       if (n == 0) break;

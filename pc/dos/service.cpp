@@ -145,6 +145,10 @@ Attempt HostFailure(int host_error, Transfer transfer, Error missing, bool devic
   }
 }
 
+bool DiskFull(int host_error) {
+  return host_error == ENOSPC || host_error == EDQUOT || host_error == EFBIG;
+}
+
 Attempt NameFailure(const DosPath& path, Error bad_name) {
   switch (path.fault) {
     case NameFault::kInvalidDrive:

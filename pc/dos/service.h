@@ -67,6 +67,9 @@ Status WithCriticalErrors(F attempt) {
 Attempt HostFailure(int host_error, Transfer transfer, Error missing = Error::kFileNotFound,
                     bool device = false);
 
+// A host error of a full disk: DOS then writes what fits and reports the shorter count.
+bool DiskFull(int host_error);
+
 // A name that did not reach a host entry. `bad_name` is the error of a name without a usable
 // last component (2 where a file is looked for, 3 where one is made).
 Attempt NameFailure(const DosPath& path, Error bad_name);

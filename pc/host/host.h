@@ -52,8 +52,9 @@ class Host {
   virtual void Notice(std::string_view utf8) = 0;
   // Sounds the bell of the controlling terminal.
   virtual void Bell() = 0;
-  // The program has ended: give the terminal back, leaving the final screen visible.
-  virtual void Leave(const ScreenState& screen, bool taken_over) = 0;
+  // The program has ended: give the terminal back, leaving the final screen visible. Returns 0,
+  // or the host error (an errno value) of a final screen that could not be written.
+  virtual int Leave(const ScreenState& screen, bool taken_over) = 0;
 
   // Host file descriptor behind DOS standard handle 0, 1 or 2, or -1 when it is the console.
   virtual int StandardHandle(int dos_handle) = 0;

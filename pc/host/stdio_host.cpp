@@ -3,10 +3,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "pc/host/clock.h"
 #include "pc/host/cp437.h"
+#include "pc/host/host_output.h"
+#include "pc/host/host_text.h"
 #include "pc/host/keymap.h"
 #include "pc/hw/memory.h"
 
@@ -18,13 +21,6 @@ namespace {
 constexpr int kPollsBeforeTyping = 3;
 constexpr int kStdOut = 1;  // DOS standard output handle
 
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
 }  // namespace
 
 uint32_t StdioHost::Ticks() {
@@ -66,15 +62,15 @@ bool StdioHost::Monochrome() {
 }
 
 void StdioHost::WriteConsole(std::string_view cp437) {
-  WriteAll(STDOUT_FILENO, Cp437ToUtf8(cp437));
+  WriteOut(STDOUT_FILENO, HostText(cp437));
 }
 
 void StdioHost::Notice(std::string_view utf8) {
-  WriteAll(STDERR_FILENO, std::string(utf8) + "\n");
+  WriteOut(STDERR_FILENO, std::string(utf8) + "\n");
 }
 
-void StdioHost::Leave(const ScreenState& screen, bool taken_over) {
-  if (!taken_over) return;
+int StdioHost::Leave(const ScreenState& screen, bool taken_over) {
+  if (!taken_over) return 0;
   std::string out;
   for (int row = 0; row < kRows; ++row) {
     std::string line;
@@ -84,7 +80,7 @@ void StdioHost::Leave(const ScreenState& screen, bool taken_over) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out += line + "\n";
   }
-  WriteAll(STDOUT_FILENO, out);
+  return WriteOut(STDOUT_FILENO, out) == out.size() ? 0 : errno;
 }
 
 // Once the screen is taken over, standard output is the console whose screen is written out at

@@ -27,7 +27,7 @@ class StdioHost : public Host {
   void WriteConsole(std::string_view cp437) override;
   void Notice(std::string_view utf8) override;
   void Bell() override {}
-  void Leave(const ScreenState& screen, bool taken_over) override;
+  int Leave(const ScreenState& screen, bool taken_over) override;
   int StandardHandle(int dos_handle) override;
 
  private:

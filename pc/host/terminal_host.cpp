@@ -12,7 +12,8 @@
 #include <cstring>
 
 #include "pc/host/clock.h"
-#include "pc/host/cp437.h"
+#include "pc/host/host_output.h"
+#include "pc/host/host_text.h"
 #include "pc/hw/memory.h"
 
 namespace pc {
@@ -286,7 +287,7 @@ void TerminalHost::Write(std::string_view bytes, const std::string* restore) {
   HeldSignals held;
   while (!bytes.empty() && !output_failed_) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && RetryWrite(fd_, errno)) continue;
     if (n <= 0) {
       output_failed_ = true;
       break;
@@ -304,25 +305,20 @@ void TerminalHost::ClearConsole() {
 }
 
 void TerminalHost::WriteConsole(std::string_view cp437) {
-  Write(Cp437ToUtf8(cp437));
+  Write(HostText(cp437));
 }
 
 void TerminalHost::Notice(std::string_view utf8) {
-  std::string line = std::string(utf8) + "\n";
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<size_t>(n));
-  }
+  WriteOut(STDERR_FILENO, std::string(utf8) + "\n");
 }
 
 void TerminalHost::Bell() {
   Write("\a");
 }
 
-void TerminalHost::Leave(const ScreenState& screen, bool taken_over) {
+// A terminal that cannot be written to any more has nobody left to tell: the final screen
+// counts as shown.
+int TerminalHost::Leave(const ScreenState& screen, bool taken_over) {
   HeldSignals held;
   if (taken_over && taken_over_) {
     Present(screen);
@@ -334,6 +330,7 @@ void TerminalHost::Leave(const ScreenState& screen, bool taken_over) {
   }
   g_restore.length = 0;
   left_ = true;
+  return 0;
 }
 
 int TerminalHost::StandardHandle(int dos_handle) {

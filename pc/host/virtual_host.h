@@ -29,7 +29,10 @@ class VirtualHost : public Host {
   void WriteConsole(std::string_view cp437) override { console += cp437; }
   void Notice(std::string_view utf8) override { notices += std::string(utf8) + "\n"; }
   void Bell() override { ++bells; }
-  void Leave(const ScreenState&, bool) override { ++leaves; }
+  int Leave(const ScreenState&, bool) override {
+    ++leaves;
+    return 0;
+  }
   int StandardHandle(int dos_handle) override;
 
   // Queues a key word with the shift flags it is typed with.
