@@ -48,6 +48,7 @@ struct Sequence {
   Outcome outcome;
   size_t length = 0;
   std::optional<uint16_t> word;
+  uint8_t shift = 0;  // the shift-flag byte the key comes with
 };
 
 // The key of an SS3 sequence (ESC O x) or of a CSI sequence ending in a letter.
@@ -113,13 +114,29 @@ std::optional<uint16_t> TildeKey(int n) {
   }
 }
 
-// Parses an escape sequence at the start of text (text[0] is ESC).
-Sequence ParseSequence(std::string_view text) {
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Esc and a letter, the two bytes of Alt with that letter: the letter's scan code, character 0.
+Sequence AltLetter(char letter) {
+  return {Outcome::kComplete, 2, Word(kScan[static_cast<uint8_t>(letter) - 0x20], 0),
+          bda::kShiftAlt};
+}
+
+// Parses an escape sequence at the start of text (text[0] is ESC). Esc followed at once by a
+// letter is how a terminal sends Alt with that letter; ESC O is also the start of SS3, so it is
+// Alt+O only when nothing follows in time (final).
+Sequence ParseSequence(std::string_view text, bool final) {
   if (text.size() < 2) return {Outcome::kIncomplete, 0, std::nullopt};
   if (text[1] == 'O') {  // SS3: one letter follows
-    if (text.size() < 3) return {Outcome::kIncomplete, 0, std::nullopt};
+    if (text.size() < 3) {
+      if (final) return AltLetter('O');
+      return {Outcome::kIncomplete, 0, std::nullopt};
+    }
     return {Outcome::kComplete, 3, LetterKey(text[2])};
   }
+  if (IsLetter(text[1])) return AltLetter(text[1]);
   if (text[1] != '[') return {Outcome::kLoneEsc, 0, std::nullopt};
   if (text.size() >= 3 && text[2] == '[') {  // Linux console F1-F5: ESC [ [ A to E
     if (text.size() < 4) return {Outcome::kIncomplete, 0, std::nullopt};
@@ -207,10 +224,10 @@ void KeyDecoder::Decode(bool final) {
     std::string_view rest = std::string_view(bytes_).substr(pos);
     auto first = static_cast<uint8_t>(rest[0]);
     if (first == kEscByte) {
-      Sequence seq = ParseSequence(rest);
+      Sequence seq = ParseSequence(rest, final);
       if (seq.outcome == Outcome::kIncomplete && !final) break;
       if (seq.outcome == Outcome::kComplete) {
-        if (seq.word) keys_.push_back({*seq.word, 0});
+        if (seq.word) keys_.push_back({*seq.word, seq.shift});
         pos += seq.length;
       } else {  // a lone Esc, or the start of a sequence that never ended
         keys_.push_back({keys::kEsc, 0});

@@ -43,7 +43,9 @@ KeyStroke KeyForByte(uint8_t byte);
 // Turns the bytes a terminal sends into keys: ASCII and control bytes through KeyForByte, UTF-8
 // characters into their code page 437 character (scan code 0, as the Alt-keypad entry gives
 // them), and the escape sequences of xterm, VT220, rxvt and the Linux console for F1-F10, the
-// cursor keys, Home, End, PgUp, PgDn, Ins and Del into extended key words. A lone Esc cannot be
+// cursor keys, Home, End, PgUp, PgDn, Ins and Del into extended key words, and Esc followed at
+// once by a letter (how terminals send Alt with it) into that letter's Alt key word: its scan
+// code, character 0, the Alt shift flag. A lone Esc cannot be
 // told from the start of a sequence until the terminal has had a moment to send the rest: the
 // caller waits, then calls Flush.
 class KeyDecoder {

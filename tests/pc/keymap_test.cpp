@@ -100,7 +100,6 @@ TEST(KeyDecoder, EscapeSequencesOfTheCommonTerminalsBecomeExtendedKeys) {
       {"\x1b[?1;2c", {}},  // a terminal's report, dropped
       {"a\x1b[Ab", {0x1E61, keys::kUp, 0x3062}},
       {"\x1b\x1b", {keys::kEsc}},  // the second may still start a sequence
-      {"\x1bx", {keys::kEsc, 0x2D78}},
       {"\xc3\xa9", {0x0082}},      // é, as the Alt-keypad entry gives it
       {"\xe2\x95\x94", {0x00C9}},  // ╔
       {"\xe2\x82\xac", {}},        // € has no code page 437 form
@@ -133,7 +132,7 @@ TEST(KeyDecoder, LoneEscIsToldApartFromASequenceOnlyWhenTheWaitIsOver) {
   const Case flushed[] = {
       {"\x1b", {keys::kEsc}},
       {"\x1b[", {keys::kEsc, 0x1A5B}},
-      {"\x1bO", {keys::kEsc, 0x184F}},
+      {"\x1bO", {0x1800}},  // nothing more came: Alt+O, not the start of SS3
       {"\x1b[1", {keys::kEsc, 0x1A5B, 0x0231}},
       {"\xc3", {}},  // half a character
   };
@@ -141,6 +140,37 @@ TEST(KeyDecoder, LoneEscIsToldApartFromASequenceOnlyWhenTheWaitIsOver) {
     EXPECT_EQ(Decode(c.bytes, true), c.words)
         << "bytes " << testing::PrintToString(std::string(c.bytes));
   }
+}
+
+TEST(KeyDecoder, EscFollowedAtOnceByALetterIsThatLettersAltKey) {
+  struct Case {
+    const char* bytes;
+    std::vector<uint16_t> words;
+  };
+  const Case cases[] = {
+      {"\x1by", {0x1500}},  // Alt+Y: scan 21, character 0, whatever the letter's case
+      {"\x1bY", {0x1500}},
+      {"\x1bn", {0x3100}},  // Alt+N: scan 49
+      {"\x1bx", {0x2D00}},
+      {"\x1bz", {0x2C00}},
+      {"\x1b\x1by", {keys::kEsc, 0x1500}},
+      {"\x1bya", {0x1500, 0x1E61}},
+      {"\x1b"
+       "1",
+       {keys::kEsc, 0x0231}},  // not a letter: Esc, then the key
+      {"\x1b ", {keys::kEsc, 0x3920}},
+      {"\x1bOA", {keys::kUp}},  // SS3 stays a sequence
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(c.bytes, true), c.words)
+        << "bytes " << testing::PrintToString(std::string(c.bytes));
+  }
+  KeyDecoder decoder;
+  decoder.Feed("\x1bN");
+  std::optional<KeyStroke> key = decoder.Next();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->word, 0x3100);
+  EXPECT_EQ(key->shift, bda::kShiftAlt);
 }
 
 }  // namespace
