@@ -58,20 +58,23 @@ std::string WriteSome(int fd, std::string bytes) {
   return bytes;
 }
 
-// Puts the keys into the terminal's input with echo off: the tty echoes input when it takes it
-// in, and these keys are to show only if the child itself writes them.
+// Puts the keys into the terminal's input, as if typed before the child started.
 void PreLoad(int master, int slave, const std::string& bytes) {
   if (bytes.empty()) return;
-  termios normal{};
-  ::tcgetattr(slave, &normal);
-  termios quiet = normal;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  ::tcsetattr(slave, TCSANOW, &quiet);
   WriteSome(master, bytes);
   // The tty takes the master's bytes in asynchronously; a poll on the slave waits until it has.
   pollfd slave_poll{slave, POLLIN, 0};
   ::poll(&slave_poll, 1, 0);
-  ::tcsetattr(slave, TCSANOW, &normal);
+}
+
+// The terminal never echoes: the keys waiting for the child and those typed while it runs show
+// only when the child reads them and writes them itself, as DOS's console input echoes a key
+// when a program takes it. A key the child never reads never shows.
+void TurnEchoOff(int slave) {
+  termios modes{};
+  if (::tcgetattr(slave, &modes) != 0) return;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  ::tcsetattr(slave, TCSANOW, &modes);
 }
 
 // The input still waiting in the terminal: out of canonical mode even an unfinished line reads.
@@ -144,6 +147,7 @@ ChildOutcome RunChild(Machine& machine, const ChildProgram& program,
   SetFlag(master_fd, F_GETFD, F_SETFD, FD_CLOEXEC);
   SetFlag(slave_fd, F_GETFD, F_SETFD, FD_CLOEXEC);
   SetFlag(master_fd, F_GETFL, F_SETFL, O_NONBLOCK);
+  TurnEchoOff(slave_fd);
 
   std::vector<SentInput> sent;
   std::string preload;

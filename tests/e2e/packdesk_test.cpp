@@ -219,7 +219,7 @@ constexpr const char* kOverlayDialog = R"(
 LZEXE 0.91 : compactage de PROG.EXE
 Sa taille est de 5840 octets, mais l'en-tête n'en déclare que 3280
 Les données en plus (overlays ?) resteront après l'image.
-Voulez-vous arrêter ? (O/N)
+Voulez-vous arrêter ? (O/N) O
 Arrêt demandé : fichier inchangé.
                        ╓──────────────────────────────────────────────────╖
                        ║                                                  ║
@@ -285,7 +285,7 @@ TEST_F(PackdeskCompress, OverlayWarningAnsweredToContinue) {
 LZEXE 0.91 : compactage de PROG.EXE
 Sa taille est de 5840 octets, mais l'en-tête n'en déclare que 3280
 Les données en plus (overlays ?) resteront après l'image.
-Voulez-vous arrêter ? (O/N)
+Voulez-vous arrêter ? (O/N) N
 Passage de 5840 à 3196 octets.
 Gain: 2644 octets (45%)╓──────────────────────────────────────────────────╖
 Fichier compacté : PROG║   SUMMARY:  PROG.EXE                             ║
@@ -383,7 +383,7 @@ TEST_F(PackdeskExepack, AnsweredNotToUnpack) {
 
 LZEXE 0.91 : compactage de PROG.EXE
 Ce fichier a été compacté avec EXEPACK (c) Microsoft.
-Voulez-vous arrêter ? (O/N)
+Voulez-vous arrêter ? (O/N) N
 Passage de 976 à 1163 octets.
 Gain: -187 octets (-19%)
 Compression pas assez e╓──────────────────────────────────────────────────╖

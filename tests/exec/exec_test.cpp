@@ -341,10 +341,24 @@ TEST(ExecTyping, TypedKeysGoToTheChildAndUnreadOnesComeBack) {
   pc::bios::SetCursorPosition(0, 3, 0);
   uint8_t code = 0;
   ASSERT_TRUE(pc::dos::Exec(kChild, " readline", code).ok());
-  EXPECT_EQ(screen.Text(4), "hi") << "the terminal echoes what the user types";
-  EXPECT_NE(screen.Text(5).find("z\x82"), std::string::npos) << screen.Text(5);
-  EXPECT_NE(screen.Text(5).find("got[hi]"), std::string::npos) << screen.Text(5);
+  EXPECT_EQ(screen.Text(4), "got[hi]") << "only what the child writes shows, no echo";
+  EXPECT_EQ(screen.Text(5), "") << "keys the child did not read never show";
   EXPECT_EQ(Waiting(), (std::vector<uint16_t>{pc::KeyForByte('z').word, 0x0082}));
+}
+
+TEST(ExecTyping, KeysTypedWhileTheChildWritesNeverShowAndComeBack) {
+  TypingHost host;
+  pc::Machine m(host);
+  Screen screen(m);
+  host.Type("x yz");
+  pc::bios::SetCursorPosition(0, 3, 0);
+  uint8_t code = 0;
+  ASSERT_TRUE(pc::dos::Exec(kChild, " say Passage de 4061 a 475 octets.", code).ok());
+  EXPECT_EQ(screen.Text(4), "Passage de 4061 a 475 octets.");
+  EXPECT_EQ(screen.Text(5), "");
+  std::vector<uint16_t> typed;
+  for (char c : std::string("x yz")) typed.push_back(pc::KeyForByte(static_cast<uint8_t>(c)).word);
+  EXPECT_EQ(Waiting(), typed);
 }
 
 }  // namespace
