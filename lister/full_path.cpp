@@ -53,7 +53,12 @@ std::string FullPath(std::string_view spec) {
     if (!pc::dos::GetCurrentDirectory(static_cast<uint8_t>(drive - 'A' + 1), current).ok()) {
       current.clear();
     }
+// GCC 12 at -O3 takes the copy inside `"\\" + name` for one that overlaps itself (its known
+// -Wrestrict false positive for a literal added to a temporary string); the two never overlap.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     absolute = "\\" + UpperCase(current);
+#pragma GCC diagnostic pop
     if (!current.empty()) absolute += '\\';
   }
   absolute.append(rest);

@@ -58,7 +58,12 @@ void HoldClosedStandardDescriptors() {
 // The command tail DOS would hand over: a blank before each word.
 std::string CommandTailFrom(int argc, char** argv) {
   std::string tail;
+// GCC 12 at -O3 takes the copy inside `" " + word` for one that overlaps itself (its known
+// -Wrestrict false positive for a literal added to a temporary string); the two never overlap.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (int i = 1; i < argc; ++i) tail += " " + Utf8ToCp437(argv[i]);
+#pragma GCC diagnostic pop
   return tail;
 }
 

@@ -17,7 +17,9 @@ namespace pc::dos {
 namespace {
 
 constexpr std::string_view kInterpreterName = "\\COMMAND.COM";  // 4B00h's name for the interpreter
-constexpr std::string_view kInterpreterFile = "command.com";  // its file beside the running program
+constexpr std::string_view kInterpreterFile = "command.com";
+// Where an installed program finds the interpreter: relative to the program's own directory.
+constexpr std::string_view kInstalledInterpreterDir = PACKDESK_INSTALLED_INTERPRETER_DIR;
 
 // What the child's terminal is: a terminal type libvterm understands, and its size.
 const std::map<std::string, std::string> kTerminalEnvironment{
@@ -28,12 +30,22 @@ bool IsInterpreter(std::string_view name) {
   return SameDosName(name, kInterpreterName);
 }
 
-// The host file for a DOS program name: the interpreter lives beside the running program; other
+// The interpreter's host file: beside the running program (as in the build tree), else in the
+// installed place seen from the program's directory. The search path is never asked.
+std::filesystem::path InterpreterFile(const std::filesystem::path& program_path) {
+  const std::filesystem::path directory = program_path.parent_path();
+  const std::filesystem::path beside = directory / kInterpreterFile;
+  std::error_code ec;
+  if (std::filesystem::exists(beside, ec)) return beside;
+  return (directory / kInstalledInterpreterDir / kInterpreterFile).lexically_normal();
+}
+
+// The host file for a DOS program name: the interpreter is the running program's own; other
 // names go through the DOS name mapping.
 Status HostProgram(const Machine& machine, std::string_view name, std::filesystem::path& path) {
   if (IsInterpreter(name)) {
     if (machine.program_path.empty()) return Status::Failure(Error::kFileNotFound);
-    path = std::filesystem::path(machine.program_path).parent_path() / kInterpreterFile;
+    path = InterpreterFile(machine.program_path);
     return Status::Success();
   }
   return WithCriticalErrors([&]() -> Attempt {

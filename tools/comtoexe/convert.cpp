@@ -1,6 +1,7 @@
 // Conversion of a COM program image into an EXE file.
 #include "convert.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -52,9 +53,9 @@ Result Convert(const Bytes& com) {
   h.cs = kPspRelative;
   h.reloc_offset = static_cast<uint16_t>(offsetof(tools::ExeHeader, packer_id));
 
-  result.exe.resize(kHeaderSize);
+  result.exe.resize(file_size);
   std::memcpy(result.exe.data(), &h, kHeaderSize);
-  result.exe.insert(result.exe.end(), com.begin(), com.end());
+  std::copy(com.begin(), com.end(), result.exe.begin() + kHeaderSize);
   return result;
 }
 
