@@ -5,21 +5,32 @@
 #include <string>
 
 namespace tools {
+namespace {
+
+constexpr std::string_view kNothingChanged = "Aucun fichier n'a été modifié.";
+
+}  // namespace
 
 void Say(std::string_view row) {
   std::fwrite(row.data(), 1, row.size(), stdout);
   std::fputc('\n', stdout);
 }
 
+void SayCause(const FileError& cause) {
+  Say("(" + cause.Text() + ")");
+}
+
 int Refuse(std::string_view row) {
   Say(row);
-  Say("Aucun fichier n'a été modifié.");
+  Say(kNothingChanged);
   return kFailed;
 }
 
 int Refuse(std::string_view row, const FileError& cause) {
   Say(row);
-  return Refuse("(" + cause.Text() + ")");
+  SayCause(cause);
+  Say(kNothingChanged);
+  return kFailed;
 }
 
 }  // namespace tools

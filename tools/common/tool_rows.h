@@ -12,6 +12,9 @@ enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
 // Prints `row` as one screen row.
 void Say(std::string_view row);
 
+// Prints the failed file step `cause`, in brackets, as one row.
+void SayCause(const FileError& cause);
+
 // Prints `row` and the row saying that no file was changed; gives kFailed.
 int Refuse(std::string_view row);
 

@@ -46,10 +46,10 @@ int ReplaceKeepingOld(const std::string& exe_name, const fs::path& exe_path,
   const tools::FileStatus replaced = unpacked.RenameOver(exe_path);
   if (replaced.ok()) return tools::kOk;
   Say("Erreur : impossible d'écrire le nouveau " + exe_name + ".");
-  Say("(" + replaced.error().Text() + ")");
+  tools::SayCause(replaced.error());
   if (const tools::FileStatus removed = tools::RemoveName(old_path); !removed.ok()) {
     Say("Erreur : impossible de retirer " + old_name + ".");
-    Say("(" + removed.error().Text() + ")");
+    tools::SayCause(removed.error());
     Say("Le programme compacté est inchangé sous le nom " + exe_name + ", et aussi sous le nom " +
         old_name + ".");
     return tools::kFailed;
