@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "exe_file.h"
-#include "file_io.h"
+#include "host_file.h"
 #include "lz_parse.h"
 #include "lz_stream.h"
 #include "lzexe_file.h"
@@ -71,10 +71,10 @@ void Report(const Input& in) {
 }
 
 bool Load(const std::filesystem::path& path, std::vector<Input>& inputs) {
-  const auto file = lzformat::ReadWholeFile(path);
-  if (!file) return false;
+  const tools::FileResult<tools::Bytes> file = tools::ReadHostFile(path);
+  if (!file.ok()) return false;
   try {
-    inputs.push_back({path.filename().string(), lzformat::ParseExe(*file), file->size()});
+    inputs.push_back({path.filename().string(), lzformat::ParseExe(file.value()), file.value().size()});
   } catch (const lzformat::FormatError& e) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), e.what());
     return false;
