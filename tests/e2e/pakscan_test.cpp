@@ -13,7 +13,7 @@
 
 #include "exe_file.h"
 #include "host_file.h"
-#include "lz090_writer.h"
+#include "tests/tools/lzformat/lz090_writer.h"
 #include "session.h"
 
 namespace e2e {

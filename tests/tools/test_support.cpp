@@ -14,6 +14,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 namespace toolstest {
 
 Bytes ReadBytes(const std::filesystem::path& path) {
@@ -245,6 +247,21 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+void ExpectScreenFriendly(const std::string& output) {
+  constexpr size_t kMaxRows = 12;
+  constexpr size_t kScreenColumns = 80;
+  const std::vector<std::string> rows = Lines(output);
+  EXPECT_LE(rows.size(), kMaxRows) << output;
+  for (const std::string& row : rows) EXPECT_LE(Columns(row), kScreenColumns) << row;
+}
+
+const std::string* RowWith(const std::vector<std::string>& rows, const std::string& phrase) {
+  for (const std::string& row : rows) {
+    if (row.find(phrase) != std::string::npos) return &row;
+  }
+  return nullptr;
 }
 
 }  // namespace toolstest

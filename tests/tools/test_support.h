@@ -1,6 +1,7 @@
 // Helpers for the tool tests: files, EXE parsing, running a tool binary, splitting rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -62,5 +63,11 @@ std::vector<std::string> Tokens(const std::string& row);
 // Screen columns a UTF-8 row takes (one per character).
 size_t Columns(const std::string& row);
 std::vector<std::string> Lines(const std::string& text);
+
+// Checks that output is what the front end can read off the screen after a child has run: at
+// most 12 rows (it reads rows 4 to 20), none wider than the screen.
+void ExpectScreenFriendly(const std::string& output);
+// The first row that holds `phrase`, or null.
+const std::string* RowWith(const std::vector<std::string>& rows, const std::string& phrase);
 
 }  // namespace toolstest

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "report.h"
-#include "test_support.h"
+#include "tests/tools/test_support.h"
 #include "unpack.h"
 
 namespace {

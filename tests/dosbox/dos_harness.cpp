@@ -1,5 +1,5 @@
 // Runs DOS programs inside a headless DOSBox (through dosrun.sh) and hands back what they printed.
-#include "dos_harness.h"
+#include "tests/dosbox/dos_harness.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "tests/support/scratch_dir.h"
 
 namespace dostest {
 namespace {
@@ -46,16 +48,6 @@ int Spawn(const std::vector<std::string>& argv, const std::filesystem::path& err
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dostest.XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
 bool DosboxAvailable() {
   const char* override_bin = std::getenv("DOSBOX");
   const std::string bin = override_bin != nullptr ? override_bin : "dosbox";
@@ -71,11 +63,7 @@ bool DosboxAvailable() {
 DosRun RunDos(const std::filesystem::path& dir, const std::string& command_line,
               int timeout_seconds) {
   DosRun run;
-  ScratchDir scratch;
-  if (scratch.path().empty()) {
-    run.error = "cannot create a scratch directory";
-    return run;
-  }
+  const testsupport::ScratchDir scratch;
   const std::filesystem::path out = scratch.path() / "out.txt";
   const std::filesystem::path rc = scratch.path() / "rc.txt";
   const std::filesystem::path err = scratch.path() / "err.txt";

@@ -1,12 +1,11 @@
-// UPACKEXE and COMTOEXE as programs: names, files left behind, messages and exit codes.
+// UPACKEXE as a program: names, files left behind, messages and exit codes.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "convert.h"
-#include "dos_harness.h"
-#include "test_support.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/tools/test_support.h"
 #include "unpack.h"
 
 namespace {
@@ -19,28 +18,12 @@ using toolstest::WriteBytes;
 
 const fs::path kTestData = TESTDATA_DIR;
 const std::string kUpackexe = UPACKEXE_BIN;
-const std::string kComtoexe = COMTOEXE_BIN;
-// The front end reads screen rows 4 to 20 after a child has run.
-constexpr size_t kMaxRows = 12;
-
 using Names = std::vector<std::string>;
-
-// Output that the front end can read: few rows, none wider than the screen.
-void ExpectScreenFriendly(const std::string& output) {
-  const std::vector<std::string> rows = toolstest::Lines(output);
-  EXPECT_LE(rows.size(), kMaxRows) << output;
-  for (const std::string& row : rows) EXPECT_LE(toolstest::Columns(row), 80u) << row;
-}
-
-const std::string* RowWith(const std::vector<std::string>& rows, const std::string& phrase) {
-  for (const std::string& row : rows) {
-    if (row.find(phrase) != std::string::npos) return &row;
-  }
-  return nullptr;
-}
+using toolstest::ExpectScreenFriendly;
+using toolstest::RowWith;
 
 TEST(UpackexeCli, UnpacksLowerCaseFileNamedInUpperCase) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   const Bytes packed = ReadBytes(kTestData / "packed16/RELOCS.EXE");
   WriteBytes(dir.path() / "relocs.exe", packed);
   const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"RELOCS"}, dir.path());
@@ -53,7 +36,7 @@ TEST(UpackexeCli, UnpacksLowerCaseFileNamedInUpperCase) {
 }
 
 TEST(UpackexeCli, AcceptsTheNameWithItsExtension) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "BIG.EXE", ReadBytes(kTestData / "packed18/BIG.EXE"));
   const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"BIG.EXE"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.output;
@@ -61,7 +44,7 @@ TEST(UpackexeCli, AcceptsTheNameWithItsExtension) {
 }
 
 TEST(UpackexeCli, ReportsDataBehindTheImageOnOneRow) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   const Bytes packed = ReadBytes(kTestData / "packed18/OVERLAY.EXE");
   WriteBytes(dir.path() / "OVERLAY.EXE", packed);
   const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"OVERLAY"}, dir.path());
@@ -104,7 +87,7 @@ TEST(UpackexeCli, ChangesNothingWhenItCannotUnpack) {
       {"two names", {{"PROG.EXE", packed}}, {"PROG", "PROG"}, 2},
   };
   for (const Case& c : cases) {
-    dostest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     fs::create_directory(dir.path() / "SUB.EXE");
     for (const auto& [name, data] : c.files) WriteBytes(dir.path() / name, data);
     const Names before = ListDir(dir.path());
@@ -129,75 +112,12 @@ TEST(UpackexeCli, CorruptPackedDataIsRefused) {
   size_t last_command = packed_end - 1;
   while (packed[last_command] == 0xFF) --last_command;
   packed[last_command] = 0xB4;
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", packed);
   const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"PROG"}, dir.path());
   EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_NE(run.output.find("corrompues"), std::string::npos) << run.output;
   EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE"}));
-}
-
-TEST(ComtoexeCli, ConvertsLowerCaseFileNamedInUpperCase) {
-  dostest::ScratchDir dir;
-  const Bytes com = ReadBytes(kTestData / "HELLO.COM");
-  WriteBytes(dir.path() / "hello.com", com);
-  const toolstest::ToolRun run =
-      toolstest::RunTool(kComtoexe, {"HELLO.COM", "HELLO.EXE"}, dir.path());
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  ExpectScreenFriendly(run.output);
-  EXPECT_EQ(ListDir(dir.path()), (Names{"HELLO.EXE", "hello.com"}));
-  EXPECT_EQ(ReadBytes(dir.path() / "hello.com"), com);
-  EXPECT_EQ(ReadBytes(dir.path() / "HELLO.EXE"), comtoexe::Convert(com).exe);
-}
-
-TEST(ComtoexeCli, RefusesAnExeFileOnOneRow) {
-  dostest::ScratchDir dir;
-  const Bytes exe = ReadBytes(kTestData / "RELOCS.EXE");
-  WriteBytes(dir.path() / "PROG.COM", exe);
-  const toolstest::ToolRun run =
-      toolstest::RunTool(kComtoexe, {"PROG.COM", "PROG.EXE"}, dir.path());
-  EXPECT_NE(run.exit_code, 0);
-  ExpectScreenFriendly(run.output);
-  // The accented letters as UTF-8 bytes: é = C3 A9, à = C3 A0, ê = C3 AA.
-  EXPECT_NE(
-      RowWith(toolstest::Lines(run.output), "semble d\xC3\xA9j\xC3\xA0 \xC3\xAAtre un fichier EXE"),
-      nullptr)
-      << run.output;
-  EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.COM"}));
-  EXPECT_EQ(ReadBytes(dir.path() / "PROG.COM"), exe);
-}
-
-TEST(ComtoexeCli, ChangesNothingOnBadInput) {
-  const Bytes com = ReadBytes(kTestData / "HELLO.COM");
-  struct Case {
-    const char* name;
-    std::vector<std::pair<std::string, Bytes>> files;
-    std::vector<std::string> args;
-    int exit_code;
-  };
-  const std::vector<Case> cases = {
-      {"target exists", {{"A.COM", com}, {"a.exe", Bytes{'x'}}}, {"A.COM", "A.EXE"}, 1},
-      {"target is the source", {{"A.COM", com}}, {"A.COM", "A.COM"}, 1},
-      {"too large", {{"A.COM", Bytes(0xFF01, 0x90)}}, {"A.COM", "A.EXE"}, 1},
-      {"missing", {{"B.COM", com}}, {"A.COM", "A.EXE"}, 1},
-      {"a directory", {}, {"SUB.COM", "A.EXE"}, 1},
-      {"one name", {{"A.COM", com}}, {"A.COM"}, 2},
-      {"no name", {{"A.COM", com}}, {}, 2},
-  };
-  for (const Case& c : cases) {
-    dostest::ScratchDir dir;
-    fs::create_directory(dir.path() / "SUB.COM");
-    for (const auto& [name, data] : c.files) WriteBytes(dir.path() / name, data);
-    const Names before = ListDir(dir.path());
-    const toolstest::ToolRun run = toolstest::RunTool(kComtoexe, c.args, dir.path());
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.output;
-    EXPECT_GE(toolstest::Lines(run.output).size(), 2u) << c.name;
-    ExpectScreenFriendly(run.output);
-    EXPECT_EQ(ListDir(dir.path()), before) << c.name;
-    for (const auto& [name, data] : c.files) {
-      EXPECT_EQ(ReadBytes(dir.path() / name), data) << c.name << ": " << name;
-    }
-  }
 }
 
 }  // namespace

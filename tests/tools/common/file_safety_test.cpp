@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "dos_harness.h"
-#include "test_support.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/tools/test_support.h"
 #include "unpack.h"
 
 namespace {
@@ -55,7 +55,7 @@ const Bytes& Com() {
 // BIG.EXE as LZEXE compresses it.
 const Bytes& Compressed() {
   static const Bytes compressed = [] {
-    dostest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     WriteBytes(dir.path() / "BIG.EXE", Plain());
     EXPECT_EQ(toolstest::RunTool(kLzexe, {"BIG"}, dir.path()).exit_code, 0);
     return ReadBytes(dir.path() / "BIG.EXE");
@@ -108,7 +108,7 @@ std::vector<ToolCase> EachTool() {
   };
 }
 
-void Put(const dostest::ScratchDir& dir, const std::vector<File>& files) {
+void Put(const testsupport::ScratchDir& dir, const std::vector<File>& files) {
   for (const File& file : files) WriteBytes(dir.path() / file.name, file.data);
 }
 
@@ -119,7 +119,7 @@ Names NamesOf(const std::vector<File>& files) {
   return names;
 }
 
-void ExpectUnchanged(const dostest::ScratchDir& dir, const std::vector<File>& files,
+void ExpectUnchanged(const testsupport::ScratchDir& dir, const std::vector<File>& files,
                      const std::string& label) {
   EXPECT_EQ(ListDir(dir.path()), NamesOf(files)) << label;
   for (const File& file : files) {
@@ -135,7 +135,7 @@ TEST(ToolFileSafety, KilledWhileWritingLeavesTheFilesAsTheyWereAndNoTemporaryFil
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     for (const ToolCase& c : EachTool()) {
       const std::string label = std::string(c.name) + " " + strsignal(signal);
-      dostest::ScratchDir dir;
+      testsupport::ScratchDir dir;
       Put(dir, c.files);
       const toolstest::FaultRun run = toolstest::RunToolWithFaults(
           *c.binary, c.args, dir.path(), {.stop_at = "fsync", .signal = signal});
@@ -146,7 +146,7 @@ TEST(ToolFileSafety, KilledWhileWritingLeavesTheFilesAsTheyWereAndNoTemporaryFil
 }
 
 TEST(ToolFileSafety, ASignalIgnoredAtTheStartStaysIgnored) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", Packed());
   const toolstest::FaultRun run = toolstest::RunToolWithFaults(
       kUpackexe, {"PROG"}, dir.path(),
@@ -157,7 +157,7 @@ TEST(ToolFileSafety, ASignalIgnoredAtTheStartStaysIgnored) {
 
 TEST(ToolFileSafety, TheNewFileIsSyncedBeforeItsRenameAndTheDirectoryAfter) {
   for (const ToolCase& c : EachTool()) {
-    dostest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     Put(dir, c.files);
     const toolstest::FaultRun run = toolstest::RunToolWithFaults(*c.binary, c.args, dir.path(), {});
     EXPECT_EQ(run.run.exit_code, 0) << c.name << "\n" << run.run.output;
@@ -166,7 +166,7 @@ TEST(ToolFileSafety, TheNewFileIsSyncedBeforeItsRenameAndTheDirectoryAfter) {
 }
 
 TEST(ToolFileSafety, UpackexeKeepsThePackedProgramAsASecondLink) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", Packed());
   struct stat before {};
   ASSERT_EQ(stat((dir.path() / "PROG.EXE").c_str(), &before), 0);
@@ -180,7 +180,7 @@ TEST(ToolFileSafety, UpackexeKeepsThePackedProgramAsASecondLink) {
 }
 
 TEST(ToolFileSafety, UpackexeCopiesThePackedProgramWhereThereAreNoLinks) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", Packed());
   const toolstest::FaultRun run =
       toolstest::RunToolWithFaults(kUpackexe, {"PROG"}, dir.path(), {.no_links = true});
@@ -193,7 +193,7 @@ TEST(ToolFileSafety, UpackexeCopiesThePackedProgramWhereThereAreNoLinks) {
 // A termination signal that comes between the backup and the replacement waits for both.
 TEST(ToolFileSafety, UpackexeHoldsASignalUntilBothNamesAreSettled) {
   for (const char* moment : {"link", "rename"}) {
-    dostest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     WriteBytes(dir.path() / "PROG.EXE", Packed());
     const toolstest::FaultRun run = toolstest::RunToolWithFaults(
         kUpackexe, {"PROG"}, dir.path(), {.stop_at = moment, .signal = SIGTERM});
@@ -207,7 +207,7 @@ TEST(ToolFileSafety, UpackexeHoldsASignalUntilBothNamesAreSettled) {
 
 TEST(ToolFileSafety, AFailedRenameLeavesTheFilesAsTheyWere) {
   for (const ToolCase& c : EachTool()) {
-    dostest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     Put(dir, c.files);
     const toolstest::FaultRun run =
         toolstest::RunToolWithFaults(*c.binary, c.args, dir.path(), {.fail_rename_to = c.target});
@@ -218,7 +218,7 @@ TEST(ToolFileSafety, AFailedRenameLeavesTheFilesAsTheyWere) {
 }
 
 TEST(ToolFileSafety, UpackexeReportsABackupThatCouldNotBeRemovedAgain) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", Packed());
   const toolstest::FaultRun run = toolstest::RunToolWithFaults(
       kUpackexe, {"PROG"}, dir.path(), {.fail_rename_to = "PROG.EXE", .fail_unlink = "PROG.OLD"});
@@ -280,7 +280,7 @@ TEST(ToolFileSafety, AProgramThatIsASymbolicLinkIsRefusedWithNothingChanged) {
        .refusal = "UNLZEXE: OUT.EXE is a symbolic link; it is not replaced"},
   };
   for (const Case& c : cases) {
-    dostest::ScratchDir scratch;
+    testsupport::ScratchDir scratch;
     const fs::path work = scratch.path() / "work";
     const fs::path outside = scratch.path() / "outside" / "REAL.EXE";
     fs::create_directories(work);
@@ -312,7 +312,7 @@ TEST(ToolFileSafety, AProgramThatIsASymbolicLinkIsRefusedWithNothingChanged) {
 
 // Reading changes nothing, so a source that is a symbolic link is read through it.
 TEST(ToolFileSafety, UnlzexeReadsItsSourceThroughASymbolicLink) {
-  dostest::ScratchDir scratch;
+  testsupport::ScratchDir scratch;
   const fs::path outside = scratch.path() / "REAL.EXE";
   WriteBytes(outside, Compressed());
   fs::create_directory(scratch.path() / "work");

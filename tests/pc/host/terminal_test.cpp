@@ -19,7 +19,7 @@
 #include <string>
 
 #include "pc/hw/memory.h"
-#include "tests/pc/vterm_screen.h"
+#include "tests/support/vterm_screen.h"
 
 namespace pc::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "pc/host/cp437.h"
-#include "tests/pc/vterm_screen.h"
+#include "tests/support/vterm_screen.h"
 
 namespace pc::test {
 namespace {

@@ -13,20 +13,6 @@ struct DosRun {
   std::string error;   // the harness's own diagnostics when ran is false
 };
 
-// A fresh directory under the system's temporary directory, removed with everything in it when
-// the object goes; path() is empty when it could not be made.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // True when the dosbox program can be found on the search path.
 bool DosboxAvailable();
 

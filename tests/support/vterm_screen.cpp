@@ -1,4 +1,4 @@
-#include "tests/pc/vterm_screen.h"
+#include "tests/support/vterm_screen.h"
 
 #include <vterm.h>
 

@@ -12,11 +12,11 @@
 #include <sstream>
 
 #include "commands.h"
-#include "dos_harness.h"
 #include "exe_file.h"
 #include "host_file.h"
 #include "lzexe_file.h"
-#include "temp_dir.h"
+#include "tests/dosbox/dos_harness.h"
+#include "tests/support/scratch_dir.h"
 
 namespace lzformat {
 namespace {
@@ -65,18 +65,18 @@ TEST_P(DosRoundTripTest, RunsTheSameBeforeAndAfter) {
   const std::string stem = source.stem().string();
   const std::string tail = program.command_tail;
 
-  lztest::TempDir dir;
-  dir.Write(name, original);
+  testsupport::ScratchDir dir;
+  dir.WriteBytes(name, original);
   const dostest::DosRun before = dostest::RunDos(dir.path(), name + tail);
   ASSERT_TRUE(before.ran) << before.error;
 
   {
-    const lztest::InDirectory here(dir.path());
+    const testsupport::InDirectory here(dir.path());
     std::istringstream answers("N\n");
     std::ostringstream report;
     ASSERT_EQ(RunLzexe(stem, answers, true, report), ExitStatus::kDone) << report.str();
   }
-  const std::vector<uint8_t> packed = dir.Read(name);
+  const std::vector<uint8_t> packed = dir.ReadBytes(name);
   EXPECT_NE(FileDescription(dir.path() / name).find("LZEXE v0.91 compressed"), std::string::npos);
   const dostest::DosRun after = dostest::RunDos(dir.path(), name + tail);
   ASSERT_TRUE(after.ran) << after.error;
@@ -84,7 +84,7 @@ TEST_P(DosRoundTripTest, RunsTheSameBeforeAndAfter) {
   EXPECT_EQ(after.exit_code, before.exit_code);
 
   {
-    const lztest::InDirectory here(dir.path());
+    const testsupport::InDirectory here(dir.path());
     std::ostringstream report;
     ASSERT_EQ(RunUnlzexe(name, "UNPACKED.EXE", report), ExitStatus::kDone) << report.str();
   }
@@ -94,7 +94,7 @@ TEST_P(DosRoundTripTest, RunsTheSameBeforeAndAfter) {
   EXPECT_EQ(unpacked_run.exit_code, before.exit_code);
 
   const ExeFile a = ParseExe(original);
-  const ExeFile b = ParseExe(dir.Read("UNPACKED.EXE"));
+  const ExeFile b = ParseExe(dir.ReadBytes("UNPACKED.EXE"));
   EXPECT_EQ(b.image, a.image);
   EXPECT_EQ(b.trailer, a.trailer);
   EXPECT_EQ(SortedLinear(b.relocations), SortedLinear(a.relocations));

@@ -3,22 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tools {
 namespace {
 
 TEST(DosPathTest, ResolvesEachComponentIgnoringCase) {
-  lztest::TempDir dir;
-  dir.Write("prog.exe", {1});
-  dir.Write("Both.EXE", {1});
-  dir.Write("both.exe", {1});
-  dir.Write("BOTH.EXE", {1});
-  dir.Write("Sub/Deep/tool.exe", {1});
-  dir.Write("Sub/X.EXE", {1});
-  dir.Write("exact.EXE", {1});
-  dir.Write("EXACT.EXE", {1});
-  const lztest::InDirectory here(dir.path());
+  testsupport::ScratchDir dir;
+  dir.WriteBytes("prog.exe", {1});
+  dir.WriteBytes("Both.EXE", {1});
+  dir.WriteBytes("both.exe", {1});
+  dir.WriteBytes("BOTH.EXE", {1});
+  dir.WriteBytes("Sub/Deep/tool.exe", {1});
+  dir.WriteBytes("Sub/X.EXE", {1});
+  dir.WriteBytes("exact.EXE", {1});
+  dir.WriteBytes("EXACT.EXE", {1});
+  const testsupport::InDirectory here(dir.path());
   const std::string root = dir.path().string();
 
   struct Case {

@@ -5,8 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "dos_harness.h"
-#include "test_support.h"
+#include "tests/dosbox/dos_harness.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/tools/test_support.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void ExpectSameRun(const dostest::DosRun& before, const dostest::DosRun& after,
 
 TEST(DosRoundTrip, ComProgramRunsTheSameAfterComtoexe) {
   DOSTEST_SKIP_WITHOUT_DOSBOX();
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   fs::copy_file(kTestData / "HELLO.COM", dir.path() / "hello.com");
   const toolstest::ToolRun convert =
       toolstest::RunTool(kComtoexe, {"HELLO.COM", "HELLO.EXE"}, dir.path());
@@ -61,13 +62,13 @@ TEST_P(DosUnpack, RunsTheSameAfterUpackexe) {
   DOSTEST_SKIP_WITHOUT_DOSBOX();
   const Packed p = GetParam();
   const std::string exe = std::string(p.stem) + ".EXE";
-  dostest::ScratchDir original_dir;
+  testsupport::ScratchDir original_dir;
   fs::copy_file(kTestData / exe, original_dir.path() / exe);
   const dostest::DosRun original = RunOnDos(original_dir.path(), exe);
   EXPECT_EQ(original.output,
             toolstest::ReadText(kTestData / "expected" / (std::string(p.stem) + ".TXT")));
 
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   fs::copy_file(kTestData / p.variant / exe, dir.path() / exe);
   ExpectSameRun(original, RunOnDos(dir.path(), exe), std::string("packed ") + p.variant);
 

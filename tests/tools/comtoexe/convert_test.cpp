@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "convert.h"
-#include "test_support.h"
+#include "tests/tools/test_support.h"
 
 namespace {
 

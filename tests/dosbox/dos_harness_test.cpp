@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dos_harness.h"
+#include "tests/dosbox/dos_harness.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(DosHarness, TestProgramsRunAsDocumented) {
       variants.push_back(kTestData / "packed18" / p.file);
     }
     for (const fs::path& variant : variants) {
-      dostest::ScratchDir dir;
+      testsupport::ScratchDir dir;
       fs::copy_file(variant, dir.path() / p.file);
       const dostest::DosRun run = dostest::RunDos(dir.path(), p.file);
       ASSERT_TRUE(run.ran) << variant << ": " << run.error;
@@ -78,7 +79,7 @@ TEST(DosHarness, TestProgramsRunAsDocumented) {
 
 TEST(DosHarness, PassesArgumentsAndHighExitCodes) {
   DOSTEST_SKIP_WITHOUT_DOSBOX();
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   fs::copy_file(kTestData / "HELLO.COM", dir.path() / "HELLO.COM");
   const dostest::DosRun hello = dostest::RunDos(dir.path(), "HELLO.COM ONE TWO");
   ASSERT_TRUE(hello.ran) << hello.error;
@@ -97,7 +98,7 @@ TEST(DosHarness, PassesArgumentsAndHighExitCodes) {
 
 TEST(DosHarness, ReportsAProgramThatNeverEnds) {
   DOSTEST_SKIP_WITHOUT_DOSBOX();
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "HANG.COM", {0xEB, 0xFE});  // jmp $
   const dostest::DosRun run = dostest::RunDos(dir.path(), "HANG.COM", 3);
   EXPECT_FALSE(run.ran);

@@ -14,7 +14,7 @@
 #include "lzexe_text.h"
 #include "screen_rows.h"
 #include "synthetic_program.h"
-#include "temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace lzformat {
 namespace {
@@ -49,16 +49,16 @@ struct Report {
   std::string text;
 };
 
-Report Lzexe(const lztest::TempDir& dir, const std::string& name, const std::string& answers = "") {
-  const lztest::InDirectory here(dir.path());
+Report Lzexe(const testsupport::ScratchDir& dir, const std::string& name, const std::string& answers = "") {
+  const testsupport::InDirectory here(dir.path());
   std::istringstream in(answers);
   std::ostringstream out;
   const ExitStatus status = RunLzexe(name, in, true, out);
   return {status, Rows(out.str()), out.str()};
 }
 
-Report Unlzexe(const lztest::TempDir& dir, const std::string& source, const std::string& target) {
-  const lztest::InDirectory here(dir.path());
+Report Unlzexe(const testsupport::ScratchDir& dir, const std::string& source, const std::string& target) {
+  const testsupport::InDirectory here(dir.path());
   std::ostringstream out;
   const ExitStatus status = RunUnlzexe(source, target, out);
   return {status, Rows(out.str()), out.str()};
@@ -87,15 +87,15 @@ size_t Count(const Report& run, const std::string& phrase) {
 }
 
 TEST(LzexeCommandTest, CompressesInPlaceAndReportsSizes) {
-  lztest::TempDir dir;
+  testsupport::ScratchDir dir;
   const Bytes original = ProgramFile(60000, 1);
-  dir.Write("prog.exe", original);
+  dir.WriteBytes("prog.exe", original);
   const Report run = Lzexe(dir, "PROG");
   ExpectScreenFit(run);
   EXPECT_EQ(run.status, ExitStatus::kDone) << run.text;
-  const Bytes packed = dir.Read("prog.exe");
+  const Bytes packed = dir.ReadBytes("prog.exe");
   EXPECT_EQ(LzSignature(packed), LzVersion::k091);
-  EXPECT_EQ(dir.List(), std::vector<std::string>{"prog.exe"});
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"prog.exe"});
 
   const std::vector<std::string> size = Tokens(RowWith(run, "Passage de"));
   ASSERT_GE(size.size(), 5u) << run.text;
@@ -114,11 +114,11 @@ TEST(LzexeCommandTest, CompressesInPlaceAndReportsSizes) {
 TEST(LzexeCommandTest, FindsTheFileWhateverTheNameLooksLike) {
   for (const std::string name : {"SUB\\PROG", "sub/Prog.exe", "./SUB/PROG.EXE", "SUB\\PROG.EXE"}) {
     SCOPED_TRACE(name);
-    lztest::TempDir dir;
-    dir.Write("Sub/prog.EXE", ProgramFile(8000, 2));
+    testsupport::ScratchDir dir;
+    dir.WriteBytes("Sub/prog.EXE", ProgramFile(8000, 2));
     const Report run = Lzexe(dir, name);
     EXPECT_EQ(run.status, ExitStatus::kDone) << run.text;
-    EXPECT_EQ(LzSignature(dir.Read("Sub/prog.EXE")), LzVersion::k091);
+    EXPECT_EQ(LzSignature(dir.ReadBytes("Sub/prog.EXE")), LzVersion::k091);
   }
 }
 
@@ -152,26 +152,26 @@ TEST(LzexeCommandTest, RefusalsLeaveTheFileAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lztest::TempDir dir;
-    dir.Write("PROG.EXE", c.file);
+    testsupport::ScratchDir dir;
+    dir.WriteBytes("PROG.EXE", c.file);
     const Report run = Lzexe(dir, "PROG", "N\nN\n");
     ExpectScreenFit(run);
     EXPECT_EQ(run.status, c.status);
     EXPECT_FALSE(RowWith(run, c.phrase).empty()) << run.text;
     EXPECT_EQ(Count(run, "Sa taille est de"), 0u) << run.text;
     EXPECT_EQ(Count(run, lzexe_text::Question()), 0u) << run.text;
-    EXPECT_EQ(dir.Read("PROG.EXE"), c.file);
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"PROG.EXE"});
+    EXPECT_EQ(dir.ReadBytes("PROG.EXE"), c.file);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"PROG.EXE"});
   }
 }
 
 TEST(LzexeCommandTest, MissingFile) {
-  lztest::TempDir dir;
+  testsupport::ScratchDir dir;
   const Report run = Lzexe(dir, "C:NOPE");
   EXPECT_EQ(run.status, ExitStatus::kFailed);
   EXPECT_EQ(PhrasesIn(RowWith(run, "Fichier")), std::vector<std::string>{"Fichier non trouv"})
       << run.text;
-  EXPECT_TRUE(dir.List().empty());
+  EXPECT_TRUE(dir.Names().empty());
 }
 
 TEST(LzexeCommandTest, OverlayQuestion) {
@@ -189,8 +189,8 @@ TEST(LzexeCommandTest, OverlayQuestion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lztest::TempDir dir;
-    dir.Write("OVL.EXE", file);
+    testsupport::ScratchDir dir;
+    dir.WriteBytes("OVL.EXE", file);
     const Report run = Lzexe(dir, "OVL", c.answers);
     ExpectScreenFit(run);
     const std::vector<std::string> t = Tokens(RowWith(run, "Sa taille est de"));
@@ -198,7 +198,7 @@ TEST(LzexeCommandTest, OverlayQuestion) {
     EXPECT_EQ(t[4], std::to_string(file.size()));
     EXPECT_EQ(t[11], std::to_string(declared));
     EXPECT_EQ(Count(run, lzexe_text::Question()), 1u);
-    const Bytes after = dir.Read("OVL.EXE");
+    const Bytes after = dir.ReadBytes("OVL.EXE");
     if (c.compresses) {
       EXPECT_EQ(run.status, ExitStatus::kDone);
       const UnpackedProgram u = DecompressExe(after);
@@ -217,20 +217,20 @@ TEST(LzexeCommandTest, ExepackQuestion) {
   for (const uint32_t rb : {0x0Eu, 0x10u}) {
     for (const char* answer : {"O\n", "N\n"}) {
       SCOPED_TRACE(std::to_string(rb) + " " + answer);
-      lztest::TempDir dir;
+      testsupport::ScratchDir dir;
       const Bytes file = ExepackedFile(rb);
-      dir.Write("PK.EXE", file);
+      dir.WriteBytes("PK.EXE", file);
       const Report run = Lzexe(dir, "PK", answer);
       ExpectScreenFit(run);
       EXPECT_EQ(Count(run, "avec EXEPACK (c) Microsoft"), 1u) << run.text;
       EXPECT_EQ(Count(run, lzexe_text::Question()), 1u);
       const bool stop = answer[0] == 'O';
-      EXPECT_EQ(dir.Read("PK.EXE") == file, stop);
+      EXPECT_EQ(dir.ReadBytes("PK.EXE") == file, stop);
     }
   }
   // "RB" elsewhere is no EXEPACK signature.
-  lztest::TempDir dir;
-  dir.Write("PK.EXE", ExepackedFile(0x12));
+  testsupport::ScratchDir dir;
+  dir.WriteBytes("PK.EXE", ExepackedFile(0x12));
   const Report run = Lzexe(dir, "PK");
   EXPECT_EQ(run.status, ExitStatus::kDone);
   EXPECT_EQ(Count(run, "EXEPACK"), 0u);
@@ -239,39 +239,39 @@ TEST(LzexeCommandTest, ExepackQuestion) {
 TEST(LzexeCommandTest, OneQuestionPerRunWhenBothApply) {
   const Bytes file = ExepackedFile(0x0E, 300);
   {
-    lztest::TempDir dir;
-    dir.Write("BOTH.EXE", file);
+    testsupport::ScratchDir dir;
+    dir.WriteBytes("BOTH.EXE", file);
     const Report run = Lzexe(dir, "BOTH", "O\n");
     EXPECT_FALSE(RowWith(run, "Sa taille est de").empty());
     EXPECT_EQ(Count(run, "EXEPACK"), 0u) << run.text;
-    EXPECT_EQ(dir.Read("BOTH.EXE"), file);
+    EXPECT_EQ(dir.ReadBytes("BOTH.EXE"), file);
   }
   // "N" to the overlay question compresses; the EXEPACK note holds no phrase that would open
   // the front end's EXEPACK dialog after the file has been compressed.
-  lztest::TempDir dir;
-  dir.Write("BOTH.EXE", file);
+  testsupport::ScratchDir dir;
+  dir.WriteBytes("BOTH.EXE", file);
   const Report run = Lzexe(dir, "BOTH", "N\n");
   ExpectScreenFit(run);
   EXPECT_EQ(run.status, ExitStatus::kDone);
   EXPECT_EQ(Count(run, lzexe_text::Question()), 1u);
   EXPECT_EQ(Count(run, "avec EXEPACK (c) Microsoft"), 0u) << run.text;
   EXPECT_EQ(Count(run, lzexe_text::ExepackKept()), 1u) << run.text;
-  EXPECT_EQ(LzSignature(dir.Read("BOTH.EXE")), LzVersion::k091);
+  EXPECT_EQ(LzSignature(dir.ReadBytes("BOTH.EXE")), LzVersion::k091);
 }
 
 TEST(UnlzexeCommandTest, WritesTheDecompressedProgram) {
   const ExeFile original = ParseExe(ProgramFile(70000, 12, 99));
   for (const bool old : {false, true}) {
     SCOPED_TRACE(old ? "0.90" : "0.91");
-    lztest::TempDir dir;
+    testsupport::ScratchDir dir;
     const Bytes packed = old ? lztest::WriteLz090(original) : CompressExe(original).file;
-    dir.Write("prog.exe", packed);
-    dir.Write("$newtmp$.exe", {1, 2, 3});  // an old target, in another case
+    dir.WriteBytes("prog.exe", packed);
+    dir.WriteBytes("$newtmp$.exe", {1, 2, 3});  // an old target, in another case
     const Report run = Unlzexe(dir, "PROG.EXE", "$NEWTMP$.EXE");
     EXPECT_EQ(run.status, ExitStatus::kDone) << run.text;
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"$newtmp$.exe", "prog.exe"}));
-    EXPECT_EQ(dir.Read("prog.exe"), packed);
-    const ExeFile back = ParseExe(dir.Read("$newtmp$.exe"));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"$newtmp$.exe", "prog.exe"}));
+    EXPECT_EQ(dir.ReadBytes("prog.exe"), packed);
+    const ExeFile back = ParseExe(dir.ReadBytes("$newtmp$.exe"));
     EXPECT_EQ(back.image, original.image);
     EXPECT_EQ(back.trailer, original.trailer);
     EXPECT_EQ(back.relocations.size(), original.relocations.size());
@@ -295,20 +295,20 @@ TEST(UnlzexeCommandTest, RefusesWithoutWritingTheTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lztest::TempDir dir;
-    dir.Write("IN.EXE", c.file);
+    testsupport::ScratchDir dir;
+    dir.WriteBytes("IN.EXE", c.file);
     const Report run = Unlzexe(dir, "IN.EXE", "OUT.EXE");
     EXPECT_EQ(run.status, ExitStatus::kNothingDone);
     const std::string row = RowWith(run, "not LZEXE file");
     EXPECT_FALSE(row.empty()) << run.text;
     EXPECT_LE(row.size(), 80u);
     EXPECT_LE(run.rows.size(), 10u);
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"IN.EXE"});
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"IN.EXE"});
   }
-  lztest::TempDir dir;
+  testsupport::ScratchDir dir;
   const Report missing = Unlzexe(dir, "NONE.EXE", "OUT.EXE");
   EXPECT_EQ(missing.status, ExitStatus::kFailed);
-  EXPECT_TRUE(dir.List().empty());
+  EXPECT_TRUE(dir.Names().empty());
 }
 
 }  // namespace

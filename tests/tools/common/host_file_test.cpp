@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dos_harness.h"
-#include "test_support.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/tools/test_support.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ const Bytes kOld = {'o', 'l', 'd'};
 const Bytes kNew = {'n', 'e', 'w', '!'};
 
 TEST(HostFile, ReadsRegularFilesOnly) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "FILE", kOld);
   fs::create_symlink(dir.path() / "FILE", dir.path() / "LINK");
   fs::create_directory(dir.path() / "DIR");
@@ -54,7 +54,7 @@ TEST(HostFile, ReadsRegularFilesOnly) {
 }
 
 TEST(HostFile, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   const fs::path file = dir.path() / "PROG.EXE";
   WriteBytes(file, kOld);
   ASSERT_EQ(chmod(file.c_str(), 0751), 0);
@@ -68,7 +68,7 @@ TEST(HostFile, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
 
 // A name that is a symbolic link is replaced as a name: the file it leads to stays as it was.
 TEST(HostFile, ReplacingALinkNeverWritesThroughIt) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   fs::create_directory(dir.path() / "work");
   WriteBytes(dir.path() / "REAL", kOld);
   fs::create_symlink(dir.path() / "REAL", dir.path() / "work" / "PROG.EXE");
@@ -79,7 +79,7 @@ TEST(HostFile, ReplacingALinkNeverWritesThroughIt) {
 }
 
 TEST(HostFile, ANewFileIsRefusedWhereTheNameIsTaken) {
-  dostest::ScratchDir dir;
+  testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "FILE", kOld);
   fs::create_symlink(dir.path() / "NOWHERE", dir.path() / "DANGLING");
   fs::create_directory(dir.path() / "DIR");

@@ -1,0 +1,54 @@
+// A scratch directory for tests that touch files: made fresh and empty under the system's
+// temporary directory, removed with everything in it when the object goes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class ScratchDir {
+ public:
+  // Throws std::runtime_error when no directory can be made.
+  ScratchDir();
+  // Removes the directory, entries without the owner's permissions included; a symbolic link is
+  // removed, never what it names.
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  // The directory's full path, its symbolic links resolved.
+  const std::filesystem::path& path() const { return path_; }
+  // A name below the directory ("SUB/FILE.EXE") as a full path.
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+  // Writes a file below the directory, making its directories.
+  void Write(const std::string& name, const std::string& bytes) const;
+  void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  std::string Read(const std::string& name) const;
+  std::vector<uint8_t> ReadBytes(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // Copies a host file in under `name`.
+  void CopyIn(const std::filesystem::path& from, const std::string& name) const;
+  // The names of the directory's entries, sorted.
+  std::vector<std::string> Names() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Makes `dir` the current directory for the lifetime of the object.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::filesystem::path& dir);
+  ~InDirectory();
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+}  // namespace testsupport
