@@ -31,7 +31,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
   return data;
 }
 
-std::string ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> data) {
+std::string ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> data,
+                        const WrittenCheck& check) {
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
   std::string temp = (dir / ".lzexe-XXXXXX").string();
   const int fd = mkstemp(temp.data());
@@ -56,6 +57,10 @@ std::string ReplaceFile(const std::filesystem::path& path, std::span<const uint8
     const std::string error = Describe("cannot finish " + temp);
     unlink(temp.c_str());
     return error;
+  }
+  if (check && !check(temp)) {
+    unlink(temp.c_str());
+    return "the written file failed its check";
   }
   if (rename(temp.c_str(), path.c_str()) != 0) {
     const std::string error = Describe("cannot rename " + temp + " to " + path.string());

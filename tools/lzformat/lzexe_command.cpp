@@ -9,6 +9,7 @@
 #include "file_io.h"
 #include "lzexe_file.h"
 #include "lzexe_text.h"
+#include "verify.h"
 
 namespace lzformat {
 namespace {
@@ -63,7 +64,7 @@ bool UserStops(std::istream& answers, bool echo, std::ostream& out) {
 }  // namespace
 
 ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answers,
-                    std::ostream& out) {
+                    std::ostream& out, const AlterWritten& alter_written) {
   const std::string dos_name = ExeName(name);
   out << text::Banner(dos_name) << '\n';
   const std::filesystem::path path = tools::ResolveDosPath(dos_name);
@@ -133,7 +134,17 @@ ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answ
         << text::NotWorthIt() << '\n';
     return ExitStatus::kNothingDone;
   }
-  if (const std::string error = ReplaceFile(path, packed.file); !error.empty()) {
+  if (alter_written) alter_written(packed.file);
+  Difference difference = Difference::kNone;
+  const WrittenCheck prove = [&](const std::filesystem::path& written) {
+    difference = ProveCompressed(exe, written);
+    return difference == Difference::kNone;
+  };
+  if (const std::string error = ReplaceFile(path, packed.file, prove); !error.empty()) {
+    if (difference != Difference::kNone) {
+      out << text::Unproven(difference) << '\n';
+      return ExitStatus::kFailed;
+    }
     out << text::Error("écriture impossible, fichier inchangé (" + error + ")") << '\n';
     return ExitStatus::kFailed;
   }
