@@ -118,5 +118,27 @@ TEST(LzexeProofTest, SoundFileIsProvenAndAMissingOneIsNot) {
   EXPECT_EQ(ProveCompressed(other, dir.path() / "packed.exe"), Difference::kTrailer);
 }
 
+// The compressed header cannot carry a maxalloc this close to FFFFh with the decompressor's
+// room added; it stores FFFFh, which decodes as FFFFh, so the program would not come back as it
+// was and is left alone.
+TEST(LzexeProofTest, MaxallocTheHeaderCannotCarryLeavesTheProgramAlone) {
+  ExeFile exe = lztest::SyntheticProgram(30000, 33);
+  exe.header.max_alloc = 0xFFF0;
+  lztest::TempDir dir;
+  const Bytes original = WriteExe(exe);
+  dir.Write("PROG.EXE", original);
+  std::istringstream answers;
+  std::ostringstream out;
+  const ExitStatus status = [&] {
+    const lztest::InDirectory here(dir.path());
+    return RunLzexe("PROG", answers, true, out);
+  }();
+  EXPECT_EQ(status, ExitStatus::kFailed);
+  EXPECT_EQ(lztest::Rows(out.str()).back(),
+            "Erreur : vérification échouée (mémoire demandée), fichier inchangé.");
+  EXPECT_EQ(dir.Read("PROG.EXE"), original);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROG.EXE"});
+}
+
 }  // namespace
 }  // namespace lzformat
