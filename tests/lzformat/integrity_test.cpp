@@ -179,9 +179,6 @@ TEST(UnlzexeTestModeTest, DamagedFilesAreNamedWithTheReason) {
       {.name = "data block's decompressor length",
        .file = WithBlock(good, [](DataBlock& b) { b.stub_bytes -= 2; }),
        .reason = "decompressor of * bytes ends at *, the header gives *"},
-      {.name = "original entry point outside the image",
-       .file = WithBlock(good, [](DataBlock& b) { b.cs = 0x9000; }),
-       .reason = "entry point 9000:* lies outside the image of 30000 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

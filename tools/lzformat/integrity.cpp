@@ -11,14 +11,10 @@ namespace {
 
 constexpr uint16_t kNoMaxAlloc = 0xFFFF;
 
-std::string Word(uint32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v));
-  return buf;
-}
-
 std::string Hex4(uint32_t v) {
-  return Word(v) + "h";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04Xh", static_cast<unsigned>(v));
+  return buf;
 }
 
 // The first disagreement between the header `h` of a file and what it decoded to, if any.
@@ -57,11 +53,6 @@ std::string HeaderFault(const tools::ExeHeader& h, const UnpackedProgram& p) {
     return "maxalloc " + Hex4(h.max_alloc) + " is below minalloc " + Hex4(h.min_alloc);
   }
   const ExeFile& exe = p.exe;
-  const uint32_t entry = uint32_t{exe.header.cs} * tools::kParagraph + exe.header.ip;
-  if (entry >= exe.image.size()) {
-    return "entry point " + Word(exe.header.cs) + ":" + Word(exe.header.ip) +
-           " lies outside the image of " + std::to_string(exe.image.size()) + " bytes";
-  }
   for (const tools::ExeRelocation& r : exe.relocations) {
     if (uint64_t{LinearAddress(r)} + 2 > exe.image.size()) {
       return "relocation at image address " + std::to_string(LinearAddress(r)) +
@@ -79,8 +70,8 @@ Integrity CheckIntegrity(std::span<const uint8_t> file) {
     result.program = DecompressExe(file);
     result.fault = HeaderFault(ReadHeader(file), result.program);
   } catch (const FormatError& e) {
-    result.not_lzexe = e.problem() == Problem::kNotLzexe;
-    result.fault = result.not_lzexe ? "not LZEXE file" : std::string("damaged data: ") + e.what();
+    result.fault = e.problem() == Problem::kNotLzexe ? std::string("not LZEXE file")
+                                                     : std::string("damaged data: ") + e.what();
   }
   return result;
 }

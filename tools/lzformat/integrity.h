@@ -12,7 +12,6 @@ namespace lzformat {
 
 struct Integrity {
   std::string fault;        // empty when the file is sound; otherwise what is wrong, in English
-  bool not_lzexe = false;   // the fault is that the file carries no LZEXE signature
   UnpackedProgram program;  // what the file decodes to, when it is sound
 };
 
