@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "dosname/host_names.h"
 #include "pc/dos/process.h"
 #include "pc/host/cp437.h"
 #include "pc/host/stdio_host.h"
@@ -25,10 +26,12 @@ void Finish(Machine& machine) {
   machine.host().Leave(machine.Screen(), machine.taken_over());
 }
 
-// The command tail DOS would hand over: a blank before each word.
+// The command tail DOS would hand over: a blank before each word, each character that code page
+// 437 cannot show as the stand-in a DOS name has for it, so that a host name typed on the
+// command line names its file.
 std::string CommandTailFrom(int argc, char** argv) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) tail += " " + Utf8ToCp437(argv[i]);
+  for (int i = 1; i < argc; ++i) tail += " " + dosname::DosText(argv[i]);
   return tail;
 }
 
