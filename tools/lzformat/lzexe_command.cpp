@@ -9,6 +9,8 @@
 #include "host_file.h"
 #include "lzexe_file.h"
 #include "lzexe_text.h"
+#include "temp_file.h"
+#include "verify.h"
 
 namespace lzformat {
 namespace {
@@ -63,7 +65,7 @@ bool UserStops(std::istream& answers, bool echo, std::ostream& out) {
 }  // namespace
 
 ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answers,
-                    std::ostream& out) {
+                    std::ostream& out, const AlterWritten& alter_written) {
   const std::string dos_name = ExeName(name);
   out << text::Banner(dos_name) << '\n';
   const std::filesystem::path path = tools::ResolveDosPath(dos_name);
@@ -138,7 +140,21 @@ ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answ
         << text::NotWorthIt() << '\n';
     return ExitStatus::kNothingDone;
   }
-  if (const tools::FileStatus replaced = tools::ReplaceFile(path, packed.file); !replaced.ok()) {
+  if (alter_written) alter_written(packed.file);
+  // The finished file is decoded back from the disk before it takes the program's name; the
+  // temporary file is removed when anything fails on the way.
+  tools::FileResult<tools::TempFile> written =
+      tools::TempFile::Write(path, packed.file, tools::ModeFor(path));
+  if (written.ok()) {
+    if (const Difference difference = ProveCompressed(exe, written.value().path());
+        difference != Difference::kNone) {
+      out << text::Unproven(difference) << '\n';
+      return ExitStatus::kFailed;
+    }
+  }
+  const tools::FileStatus replaced =
+      written.ok() ? written.value().RenameOver(path) : tools::FileStatus(written.error());
+  if (!replaced.ok()) {
     out << text::Error("écriture impossible, fichier inchangé (" + replaced.error().Text() + ")")
         << '\n';
     return ExitStatus::kFailed;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dos_path.h"
+#include "dosname/letter_case.h"
 #include "host_file.h"
 #include "report.h"
 #include "temp_file.h"
@@ -25,9 +26,7 @@ constexpr std::string_view kOldExtension = ".OLD";
 bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
   for (size_t i = 0; i < tail.size(); ++i) {
-    char c = text[text.size() - tail.size() + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != tail[i]) return false;
+    if (dosname::AsciiUpper(text[text.size() - tail.size() + i]) != tail[i]) return false;
   }
   return true;
 }
