@@ -82,7 +82,6 @@ void TestHost::AtPrompt(std::vector<uint16_t> words) {
 }
 
 void PackdeskTest::SetUp() {
-  previous_dir_ = std::filesystem::current_path();
   current_ = this;
   LaunchHook = &StandIn;
   Fresh();
@@ -93,23 +92,18 @@ void PackdeskTest::Fresh() {
   host = TestHost();
   launched.clear();
   children_.clear();
-  std::filesystem::current_path(previous_dir_);
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  dir_ = std::filesystem::temp_directory_path() /
-         ("packdesk-" + std::to_string(::getpid()) + "-" + name);
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
-  std::filesystem::current_path(dir_);
+  in_dir_.reset();
+  scratch_.reset();
+  scratch_.emplace();
+  in_dir_.emplace(scratch_->path());
 }
 
 void PackdeskTest::TearDown() {
   LaunchHook = &pc::dos::Exec;
   current_ = nullptr;
   machine_.reset();
-  std::filesystem::current_path(previous_dir_);
-  std::filesystem::remove_all(dir_);
+  in_dir_.reset();
+  scratch_.reset();
 }
 
 pc::Machine& PackdeskTest::machine() {
@@ -127,7 +121,7 @@ int PackdeskTest::Run(const std::string& tail) {
 }
 
 pc::dos::Status PackdeskTest::StandIn(std::string_view program, std::string_view tail,
-                                       uint8_t& exit_code) {
+                                      uint8_t& exit_code) {
   PackdeskTest& test = *current_;
   pc::Machine& m = test.machine();
   Launched record{Screenshot::Take(m), std::string(program), std::string(tail), {}};
@@ -236,12 +230,7 @@ std::optional<Screenshot> PackdeskTest::Shown(int row, int column, const std::st
 }
 
 std::vector<std::string> PackdeskTest::Listing() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return scratch_->Names();
 }
 
 std::string SizeLine(const std::string& before, const std::string& after) {

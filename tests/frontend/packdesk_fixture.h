@@ -17,6 +17,7 @@
 #include "pc/dos/status.h"
 #include "pc/host/virtual_host.h"
 #include "pc/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace packdesk_test {
 
@@ -109,7 +110,7 @@ class PackdeskTest : public ::testing::Test {
   std::vector<uint16_t> WaitingKeys();
 
   // Scratch files: a name relative to the scratch directory.
-  std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+  std::filesystem::path Path(const std::string& name) const { return scratch_->path() / name; }
   void WriteFile(const std::string& name, const std::string& content);
   std::string ReadFile(const std::string& name);
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
@@ -129,12 +130,12 @@ class PackdeskTest : public ::testing::Test {
  private:
   static PackdeskTest* current_;
   static pc::dos::Status StandIn(std::string_view program, std::string_view tail,
-                                  uint8_t& exit_code);
+                                 uint8_t& exit_code);
 
   std::unique_ptr<pc::Machine> machine_;
   std::vector<Child> children_;
-  std::filesystem::path dir_;
-  std::filesystem::path previous_dir_;
+  std::optional<testsupport::ScratchDir> scratch_;
+  std::optional<testsupport::InDirectory> in_dir_;
 };
 
 // An LZEXE screen in the wording PACKDESK reads (code page 437).

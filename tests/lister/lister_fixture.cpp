@@ -26,21 +26,6 @@ namespace {
 constexpr auto kProgramTimeout = std::chrono::seconds(20);
 }  // namespace
 
-ListerTest::ListerTest() {
-  previous_ = fs::current_path();
-  std::string pattern = (fs::temp_directory_path() / "lister_test.XXXXXX").string();
-  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-  dir = fs::canonical(pattern);
-  fs::current_path(dir);
-}
-
-ListerTest::~ListerTest() {
-  fs::current_path(previous_);
-  std::error_code ignored;
-  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(dir, ignored);
-}
-
 void ListerTest::MakeFile(const fs::path& name, const std::string& bytes) {
   fs::path path = dir / name;
   fs::create_directories(path.parent_path());

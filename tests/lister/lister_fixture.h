@@ -10,6 +10,7 @@
 
 #include "pc/host/virtual_host.h"
 #include "pc/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace listertest {
 
@@ -35,9 +36,6 @@ struct ProgramRun {
 
 class ListerTest : public ::testing::Test {
  protected:
-  ListerTest();
-  ~ListerTest() override;
-
   // Writes a file below the scratch directory (making its directories).
   void MakeFile(const std::filesystem::path& name, const std::string& bytes);
   // A socket named `name`: an entry that the search lists and that cannot be opened as a file.
@@ -57,10 +55,13 @@ class ListerTest : public ::testing::Test {
   ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& out_path = "",
                         const std::filesystem::path& cwd = {}, bool at_terminal = true);
 
-  std::filesystem::path dir;
-
  private:
-  std::filesystem::path previous_;
+  testsupport::ScratchDir scratch_;
+  testsupport::InDirectory in_dir_{scratch_.path()};
+
+ protected:
+  // The scratch directory, the current directory while the test runs.
+  const std::filesystem::path dir = scratch_.path();
 };
 
 // The usage text, code page 437.

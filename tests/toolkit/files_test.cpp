@@ -19,6 +19,7 @@
 #include "pc/host/fs_faults.h"
 #include "pc/host/virtual_host.h"
 #include "pc/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -44,10 +45,6 @@ void SentinelHandler(pc::IsrRegs&) {
 class FilesTest : public testing::Test {
  protected:
   FilesTest() {
-    char pattern[] = "/tmp/toolkit-files-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    previous_dir_ = fs::current_path();
-    fs::current_path(dir_);
     g_sentinel_calls = 0;
     pc::dos::SetInterruptVector(kCriticalErrorVector, SentinelHandler);
   }
@@ -55,8 +52,6 @@ class FilesTest : public testing::Test {
     EXPECT_EQ(pc::dos::GetInterruptVector(kCriticalErrorVector), &SentinelHandler);
     EXPECT_EQ(g_sentinel_calls, 0);
     EXPECT_EQ(host_.console, "") << "DOS wrote to the console";
-    fs::current_path(previous_dir_);
-    fs::remove_all(dir_);
   }
 
   static void MakeFile(const std::string& name, size_t size) {
@@ -110,7 +105,9 @@ class FilesTest : public testing::Test {
 
   pc::VirtualHost host_;
   pc::Machine machine_{host_};
-  fs::path dir_, previous_dir_;
+  // The machine is there before the test enters its directory and after it leaves it.
+  testsupport::ScratchDir scratch_;
+  testsupport::InDirectory in_dir_{scratch_.path()};
 };
 
 TEST_F(FilesTest, FileOpenOpensCreatesAndCloses) {

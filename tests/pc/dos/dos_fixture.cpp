@@ -25,19 +25,6 @@ void CriticalRecorder::Reset(uint8_t with_answer) {
   answer = with_answer;
 }
 
-DosTest::DosTest() {
-  char name[] = "/tmp/pcdos-XXXXXX";
-  dir_ = ::mkdtemp(name);
-  previous_ = fs::current_path();
-  fs::current_path(dir_);
-}
-
-DosTest::~DosTest() {
-  fs::current_path(previous_);
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
-}
-
 void DosTest::MakeFile(const std::string& path, std::string_view content) {
   fs::path p(path);
   if (p.has_parent_path()) fs::create_directories(p.parent_path());

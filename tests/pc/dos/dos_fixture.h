@@ -14,26 +14,26 @@
 #include "pc/host/virtual_host.h"
 #include "pc/hw/cpu.h"
 #include "pc/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace pcdos {
 
 class DosTest : public ::testing::Test {
  protected:
-  DosTest();
-  ~DosTest() override;
-
   // Makes a host file (and the directories on its way) below the temporary directory.
   static void MakeFile(const std::string& path, std::string_view content = "");
   static std::string FileText(const std::string& path);
   static bool Exists(const std::string& path);
   static mode_t Mode(const std::string& path);
-  // The temporary directory as a DOS name with drive, e.g. C:\tmp\pcdos-1a2b3c.
+  // The temporary directory as a DOS name with drive, e.g. C:\tmp\packdesk-test.1a2b3c.
   std::string DosDir() const;
 
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
   pc::VirtualHost host_;
   pc::Machine machine_{host_};
+  // The machine is there before the test enters its directory and after it leaves it.
+  testsupport::ScratchDir scratch_;
+  const std::filesystem::path dir_ = scratch_.path();
+  testsupport::InDirectory in_dir_{dir_};
 };
 
 // A critical-error handler for tests: records each call and answers with `answer`.

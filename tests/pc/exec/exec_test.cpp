@@ -19,6 +19,7 @@
 #include "pc/host/virtual_host.h"
 #include "pc/hw/bda.h"
 #include "pc/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -232,10 +233,8 @@ TEST_F(ExecTest, InterpreterReportsABadCommand) {
 }
 
 TEST_F(ExecTest, ArgumentsArriveLiterally) {
-  const fs::path work = fs::temp_directory_path() / ("exec_args_" + std::to_string(::getpid()));
-  fs::create_directories(work);
-  const fs::path here = fs::current_path();
-  fs::current_path(work);
+  const testsupport::ScratchDir scratch;
+  const testsupport::InDirectory in_scratch(scratch.path());
   const std::string words = "a;b c|d $HOME `id` x&y >out $NewTmp$.EXE \"q\" 'r' *";
   const std::vector<std::string> expected = {"[a;b]", "[c|d]",  "[$HOME]",        "[`id`]",
                                              "[x&y]", "[>out]", "[$NewTmp$.EXE]", "[\"q\"]",
@@ -254,9 +253,7 @@ TEST_F(ExecTest, ArgumentsArriveLiterally) {
       EXPECT_EQ(screen.Text(static_cast<int>(i) + 1), expected[i]);
     }
   }
-  EXPECT_FALSE(fs::exists(work / "out")) << "no shell redirected the output";
-  fs::current_path(here);
-  fs::remove_all(work);
+  EXPECT_FALSE(scratch.Exists("out")) << "no shell redirected the output";
 }
 
 TEST_F(ExecTest, ExitCodesPassThrough) {
@@ -277,8 +274,8 @@ TEST_F(ExecTest, TheLongestCommandTailRuns) {
 }
 
 TEST_F(ExecTest, FailuresGiveADosErrorAndKeepTheKeys) {
-  const fs::path work = fs::temp_directory_path() / ("exec_fail_" + std::to_string(::getpid()));
-  fs::create_directories(work);
+  const testsupport::ScratchDir scratch;
+  const fs::path& work = scratch.path();
   const fs::path plain = work / "plain";
   std::ofstream(plain) << "not a program\n";
   fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
@@ -311,7 +308,6 @@ TEST_F(ExecTest, FailuresGiveADosErrorAndKeepTheKeys) {
     EXPECT_EQ(exit_code, 0xEE) << "no exit code without a run";
     EXPECT_EQ(Waiting(), (std::vector<uint16_t>{kKeyO, kEnter}));
   }
-  fs::remove_all(work);
 }
 
 // A host on which the user types: the test writes the typing into a pipe.
