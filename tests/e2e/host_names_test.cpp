@@ -50,7 +50,7 @@ class HostNames : public Session {
   // The working directory as DOS names it, with its closing backslash.
   std::string SpecDir() const {
     std::string dir = "C:";
-    for (char c : work_.path()) {
+    for (char c : work_.path().string()) {
       dir += c == '/' ? '\\' : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     return dir + "\\";

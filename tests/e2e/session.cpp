@@ -72,12 +72,18 @@ void Session::ExpectClosed() {
 }
 
 void Session::OnlyOnPath(const std::vector<std::string>& programs) {
-  env_["PATH"] = tools_.ToolDirectory("some-tools", bin_, programs) + ":/usr/bin:/bin";
+  const std::filesystem::path dir = tools_.File("some-tools");
+  std::filesystem::create_directories(dir);
+  for (const std::string& program : programs) {
+    std::filesystem::create_symlink(bin_ + "/" + program, dir / program);
+  }
+  env_["PATH"] = dir.string() + ":/usr/bin:/bin";
 }
 
 void Session::ScriptOnPath(const std::string& name, const std::string& body) {
-  std::filesystem::create_directories(tools_.File("scripts"));
-  tools_.WriteScript("scripts/" + name, body);
+  const std::string script = "scripts/" + name;
+  tools_.Write(script, body);
+  std::filesystem::permissions(tools_.File(script), std::filesystem::perms::owner_all);
   env_["PATH"] = tools_.File("scripts") + ":" + env_["PATH"];
 }
 

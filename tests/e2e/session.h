@@ -56,8 +56,8 @@ class Session : public ::testing::Test {
   void ScriptOnPath(const std::string& name, const std::string& body);
 
   std::string bin_;
-  Scratch work_;   // the current directory of the user's shell
-  Scratch tools_;  // scripts and partial search paths
+  testsupport::ScratchDir work_;   // the current directory of the user's shell
+  testsupport::ScratchDir tools_;  // scripts and partial search paths
   std::map<std::string, std::string> env_;
   std::unique_ptr<Terminal> term_;
 };

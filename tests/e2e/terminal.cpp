@@ -9,13 +9,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utmp.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -29,28 +29,11 @@ namespace {
 // ANSI colour index to DOS colour index (ANSI: black red green yellow blue magenta cyan white).
 constexpr int kAnsiToDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int DosColour(VTermScreen* screen, VTermColor color, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) {
-    return foreground ? 7 : 0;
-  }
-  if (VTERM_COLOR_IS_INDEXED(&color) && color.indexed.idx < 16) {
-    int idx = color.indexed.idx;
-    return kAnsiToDos[idx & 7] + (idx >= 8 ? 8 : 0);
-  }
-  vterm_screen_convert_color_to_rgb(screen, &color);
-  // The nearest of the sixteen colours of the PC's palette.
-  static constexpr int kPalette[16][3] = {
-      {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},  {170, 0, 0},   {170, 0, 170},
-      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},  {85, 255, 85}, {85, 255, 255},
-      {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
-  int best = 0, best_distance = 1 << 30;
-  for (int i = 0; i < 16; ++i) {
-    int dr = color.rgb.red - kPalette[i][0], dg = color.rgb.green - kPalette[i][1],
-        db = color.rgb.blue - kPalette[i][2];
-    int distance = dr * dr + dg * dg + db * db;
-    if (distance < best_distance) best = i, best_distance = distance;
-  }
-  return best;
+// A terminal's colour as a DOS colour number; the default colours are light grey on black.
+int DosColour(int palette, bool foreground) {
+  if (palette == -1) return foreground ? 7 : 0;
+  if (palette < 0 || palette >= 16) return palette;  // none of the sixteen: no DOS colour
+  return kAnsiToDos[palette & 7] + (palette >= 8 ? 8 : 0);
 }
 
 // In a forked child: goes to `dir`, sets or (for an empty value) removes the variables, and
@@ -74,34 +57,11 @@ int DosColour(VTermScreen* screen, VTermColor color, bool foreground) {
 
 }  // namespace
 
-struct TerminalCallbacks {
-  static int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
-    auto* self = static_cast<Terminal*>(user);
-    if (prop == VTERM_PROP_CURSORVISIBLE) {
-      self->cursor_visible_ = val->boolean;
-      if (val->boolean) {
-        self->shown_row_ = self->CursorRow();
-        self->shown_column_ = self->CursorColumn();
-      }
-    }
-    return 1;
-  }
-  static int Bell(void* user) {
-    ++static_cast<Terminal*>(user)->bells_;
-    return 1;
-  }
-};
-
-Terminal::Terminal(int rows, int columns) : rows_(rows), columns_(columns) {
-  vt_ = vterm_new(rows_, columns_);
-  vterm_set_utf8(vt_, 1);
-  vterm_output_set_callback(vt_, &Terminal::OnOutput, this);
-  screen_ = vterm_obtain_screen(vt_);
-  static VTermScreenCallbacks callbacks{};
-  callbacks.settermprop = &TerminalCallbacks::SetTermProp;
-  callbacks.bell = &TerminalCallbacks::Bell;
-  vterm_screen_set_callbacks(screen_, &callbacks, this);
-  vterm_screen_reset(screen_, 1);
+Terminal::Terminal(int rows, int columns) : rows_(rows), columns_(columns), screen_(rows, columns) {
+  // Answers to the program's terminal queries go back as if the terminal had typed them.
+  screen_.OnAnswer([this](std::string_view answer) {
+    if (master_ >= 0) (void)!::write(master_, answer.data(), answer.size());
+  });
 }
 
 Terminal::~Terminal() {
@@ -110,13 +70,6 @@ Terminal::~Terminal() {
     ::waitpid(pid_, nullptr, 0);
   }
   if (master_ >= 0) ::close(master_);
-  vterm_free(vt_);
-}
-
-void Terminal::OnOutput(const char* s, size_t len, void* user) {
-  auto* self = static_cast<Terminal*>(user);
-  // Answers to the program's terminal queries go back as if the terminal had typed them.
-  if (self->master_ >= 0) (void)!::write(self->master_, s, len);
 }
 
 void Terminal::Start(const std::vector<std::string>& argv, const std::string& dir,
@@ -150,7 +103,7 @@ void Terminal::Pump(int wait_ms) {
     ssize_t n = ::read(master_, buf, sizeof buf);
     if (n <= 0) break;
     output_.append(buf, static_cast<size_t>(n));
-    vterm_input_write(vt_, buf, static_cast<size_t>(n));
+    screen_.Feed(std::string_view(buf, static_cast<size_t>(n)));
   }
 }
 
@@ -166,7 +119,7 @@ bool Terminal::WaitFor(const std::string& text, std::chrono::milliseconds timeou
 bool Terminal::WaitForCursor(int r, int c, std::chrono::milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (cursor_visible_ && CursorRow() == r && CursorColumn() == c) return true;
+    if (CursorVisible() && CursorRow() == r && CursorColumn() == c) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
     Pump(20);
   }
@@ -193,29 +146,20 @@ int Terminal::WaitExit(std::chrono::milliseconds timeout) {
 }
 
 SeenCell Terminal::Cell(int r, int c) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
+  const pc::test::VtermScreen::Look look = screen_.At(r - 1, c - 1);
   SeenCell seen;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) {
-    pc::AppendUtf8(seen.text, cell.chars[i]);
-  }
-  seen.foreground = DosColour(screen_, cell.fg, true);
-  seen.background = DosColour(screen_, cell.bg, false);
-  seen.blink = cell.attrs.blink;
-  seen.bold = cell.attrs.bold;
-  seen.reverse = cell.attrs.reverse;
-  seen.underline = cell.attrs.underline != 0;
+  pc::AppendUtf8(seen.text, look.glyph);
+  seen.foreground = DosColour(look.fg, true);
+  seen.background = DosColour(look.bg, false);
+  seen.blink = look.blink;
+  seen.bold = look.bold;
+  seen.reverse = look.reverse;
+  seen.underline = look.underline;
   return seen;
 }
 
 std::string Terminal::Row(int r) const {
-  std::string line;
-  for (int c = 1; c <= columns_; ++c) {
-    std::string t = Cell(r, c).text;
-    line += t.empty() ? " " : t;
-  }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
+  return screen_.Row(r - 1);
 }
 
 std::string Terminal::Rows(int from, int to) const {
@@ -283,28 +227,24 @@ std::string Terminal::Screen() const {
 }
 
 int Terminal::CursorRow() const {
-  VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-  return pos.row + 1;
+  return screen_.cursor_row() + 1;
 }
 
 int Terminal::CursorColumn() const {
-  VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-  return pos.col + 1;
+  return screen_.cursor_col() + 1;
 }
 
 std::string InstalledBin() {
   static std::once_flag once;
+  static std::unique_ptr<testsupport::ScratchDir> prefix;
   static std::string bin;
   std::call_once(once, [] {
-    std::string prefix =
-        std::filesystem::temp_directory_path() / ("packdesk-e2e-" + std::to_string(::getpid()));
-    std::string cmd =
-        "cmake --install '" PACKDESK_BUILD_DIR "' --prefix '" + prefix + "' >/dev/null";
+    prefix = std::make_unique<testsupport::ScratchDir>();
+    std::atexit([] { prefix.reset(); });
+    std::string cmd = "cmake --install '" PACKDESK_BUILD_DIR "' --prefix '" +
+                      prefix->path().string() + "' >/dev/null";
     if (std::system(cmd.c_str()) != 0) throw std::runtime_error("install failed: " + cmd);
-    bin = prefix + "/bin";
-    std::atexit([] { std::filesystem::remove_all(std::filesystem::path(bin).parent_path()); });
+    bin = prefix->File("bin");
   });
   return bin;
 }
@@ -317,9 +257,8 @@ HeadlessRun RunHeadless(const std::vector<std::string>& argv, const std::string&
                         const std::map<std::string, std::string>& env, const std::string& input,
                         std::chrono::milliseconds timeout, std::chrono::milliseconds input_delay) {
   namespace fs = std::filesystem;
-  char tmpl[] = "/tmp/packdesk-headless-XXXXXX";
-  if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-  const fs::path io = tmpl;
+  const testsupport::ScratchDir io_dir;
+  const fs::path& io = io_dir.path();
   int keys[2];
   if (::pipe(keys) != 0) throw std::runtime_error("pipe");
   pid_t pid = ::fork();
@@ -366,8 +305,6 @@ HeadlessRun RunHeadless(const std::vector<std::string>& argv, const std::string&
   };
   run.out = slurp(io / "out");
   run.err = slurp(io / "err");
-  std::error_code ec;
-  fs::remove_all(io, ec);
   return run;
 }
 
@@ -420,60 +357,6 @@ void SetWritable(const std::string& path, bool writable) {
   mode_t mode = st.st_mode & 07777;
   mode = writable ? (mode | S_IWUSR) : (mode & ~mode_t{0222});
   if (::chmod(path.c_str(), mode) != 0) throw std::runtime_error("chmod " + path);
-}
-
-Scratch::Scratch() {
-  char tmpl[] = "/tmp/packdesk-scratch-XXXXXX";
-  if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-  path_ = tmpl;
-}
-
-Scratch::~Scratch() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-void Scratch::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(File(name), std::ios::binary) << bytes;
-}
-
-std::string Scratch::Read(const std::string& name) const {
-  std::ifstream in(File(name), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool Scratch::Exists(const std::string& name) const {
-  return std::filesystem::exists(File(name));
-}
-
-void Scratch::CopyIn(const std::string& from, const std::string& name) const {
-  std::filesystem::copy_file(from, File(name), std::filesystem::copy_options::overwrite_existing);
-}
-
-void Scratch::WriteScript(const std::string& name, const std::string& body) const {
-  Write(name, body);
-  std::filesystem::permissions(File(name), std::filesystem::perms::owner_all);
-}
-
-std::string Scratch::ToolDirectory(const std::string& name, const std::string& bin,
-                                   const std::vector<std::string>& programs) const {
-  std::string dir = File(name);
-  std::filesystem::create_directories(dir);
-  for (const auto& program : programs) {
-    std::filesystem::create_symlink(bin + "/" + program, dir + "/" + program);
-  }
-  return dir;
-}
-
-std::vector<std::string> Scratch::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace e2e

@@ -13,14 +13,14 @@
 
 #include <gtest/gtest.h>
 
-struct VTerm;
-struct VTermScreen;
+#include "tests/support/scratch_dir.h"
+#include "tests/support/vterm_screen.h"
 
 namespace e2e {
 
 // One cell as the user sees it, with its colours as a DOS attribute would name them.
 struct SeenCell {
-  std::string text;    // the glyph, UTF-8 ("" shows as a blank)
+  std::string text;    // the glyph, UTF-8 (a blank is " ")
   int foreground = 7;  // 0-15 in DOS order (1 blue, 4 red, 7 light grey, 12 light red, 15 white)
   int background = 0;  // 0-15 in DOS order
   bool blink = false;
@@ -55,31 +55,25 @@ class Terminal {
   SeenCell Cell(int r, int c) const;
   int CursorRow() const;  // 1-based
   int CursorColumn() const;
-  bool CursorVisible() const { return cursor_visible_; }
+  bool CursorVisible() const { return screen_.cursor_visible(); }
   // Where the cursor stood the last time the program showed it (1-based; 0 before that). A
   // program that leaves a painted row gives the shell's prompt the next line, so this is where
   // it put its cursor, not where the terminal's cursor ends up.
-  int ShownCursorRow() const { return shown_row_; }
-  int ShownCursorColumn() const { return shown_column_; }
+  int ShownCursorRow() const { return screen_.shown_cursor_row() + 1; }
+  int ShownCursorColumn() const { return screen_.shown_cursor_col() + 1; }
   // Every row numbered, for failure messages.
   std::string Screen() const;
-  int bells() const { return bells_; }
+  int bells() const { return screen_.bells(); }
   // Everything the program wrote, as raw bytes.
   const std::string& output() const { return output_; }
 
  private:
-  friend struct TerminalCallbacks;
   void Pump(int wait_ms);
-  static void OnOutput(const char* s, size_t len, void* user);
 
   int rows_, columns_;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
+  pc::test::VtermScreen screen_;
   int master_ = -1;
   pid_t pid_ = -1;
-  bool cursor_visible_ = true;
-  int shown_row_ = 0, shown_column_ = 0;
-  int bells_ = 0;
   std::string output_;
 };
 
@@ -125,30 +119,5 @@ void SetDosAttributeRecord(const std::string& path, const std::string& record);
 // The owner's write permission, which is the DOS read-only bit's host form.
 bool Writable(const std::string& path);
 void SetWritable(const std::string& path, bool writable);
-
-// A fresh scratch directory for one test, removed at its end.
-class Scratch {
- public:
-  Scratch();
-  ~Scratch();
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-  // Copies a host file in under `name`.
-  void CopyIn(const std::string& from, const std::string& name) const;
-  // Writes an executable shell script.
-  void WriteScript(const std::string& name, const std::string& body) const;
-  // A directory `name` holding links to the named programs of `bin`: a search path on which
-  // only some of the tools are found.
-  std::string ToolDirectory(const std::string& name, const std::string& bin,
-                            const std::vector<std::string>& programs) const;
-  // The names of the directory's entries, sorted.
-  std::vector<std::string> Names() const;
-
- private:
-  std::string path_;
-};
 
 }  // namespace e2e

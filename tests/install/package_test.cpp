@@ -41,10 +41,10 @@ e2e::HeadlessRun RunTool(const std::vector<std::string>& argv, const std::string
 
 const Unpacked& Package() {
   static std::once_flag once;
-  static std::unique_ptr<e2e::Scratch> scratch;
+  static std::unique_ptr<testsupport::ScratchDir> scratch;
   static Unpacked package;
   std::call_once(once, [] {
-    scratch = std::make_unique<e2e::Scratch>();
+    scratch = std::make_unique<testsupport::ScratchDir>();
     std::atexit([] { scratch.reset(); });
     const std::string out = scratch->File("out");
     const e2e::HeadlessRun made = RunTool(
@@ -144,7 +144,7 @@ class FromTheRoot : public ::testing::Test {
     work_.CopyIn(std::string(TESTDATA_DIR) + "/BIG.EXE", "PROG.EXE");
     return work_.Read("PROG.EXE");
   }
-  e2e::Scratch work_;
+  testsupport::ScratchDir work_;
 };
 
 TEST_F(FromTheRoot, PackdeskWithoutANameShowsItsUsage) {
@@ -164,7 +164,7 @@ TEST_F(FromTheRoot, PackdeskCompressesThroughItsInterpreterInLibexec) {
 // path, even one that holds command.com.
 TEST_F(FromTheRoot, InterpreterIsNeverTakenFromTheSearchPath) {
   const std::string before = Prog();
-  e2e::Scratch alone;
+  testsupport::ScratchDir alone;
   fs::copy_file(Bin() + "/packdesk", alone.File("packdesk"));
   const std::string path = Package().root + "/usr/libexec/packdesk:" + Bin();
   const e2e::HeadlessRun run = Packdesk(alone.File("packdesk"), path);
@@ -207,7 +207,7 @@ printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort)sh",
 }
 
 TEST(Package, CompletionOffersProgramFilesDirectoriesAndSwitches) {
-  e2e::Scratch dir;
+  testsupport::ScratchDir dir;
   for (const char* name : {"PROG.EXE", "game.exe", "Tool.Com", "readme.txt", "old.exe.bak",
                            "two words.exe", "sub/INNER.EXE"}) {
     fs::create_directories(fs::path(dir.File(name)).parent_path());

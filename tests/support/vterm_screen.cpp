@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include <utility>
+
 #include "pc/host/cp437.h"
 
 namespace pc::test {
@@ -27,6 +29,10 @@ VtermScreen::VtermScreen(int rows, int columns)
     switch (prop) {
       case VTERM_PROP_CURSORVISIBLE:
         s->cursor_visible_ = value->boolean != 0;
+        if (s->cursor_visible_) {
+          s->shown_row_ = s->cursor_row();
+          s->shown_col_ = s->cursor_col();
+        }
         break;
       case VTERM_PROP_CURSORSHAPE:
         s->cursor_shape_ = value->number;
@@ -47,6 +53,13 @@ VtermScreen::VtermScreen(int rows, int columns)
     return 1;
   };
   vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_output_set_callback(
+      vt_,
+      [](const char* bytes, size_t length, void* self) {
+        auto* s = static_cast<VtermScreen*>(self);
+        if (s->answer_) s->answer_(std::string_view(bytes, length));
+      },
+      this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 }
@@ -58,6 +71,10 @@ VtermScreen::~VtermScreen() {
 void VtermScreen::Feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
+}
+
+void VtermScreen::OnAnswer(std::function<void(std::string_view)> answer) {
+  answer_ = std::move(answer);
 }
 
 VtermScreen::Look VtermScreen::At(int row, int column) const {
