@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "framed_screen.h"
 #include "session.h"
 
 namespace e2e {
@@ -26,15 +27,7 @@ class PackdeskCom : public Session {
     ASSERT_TRUE(Await("COMTOEXE to make that conversion."));
     const auto shown = std::chrono::steady_clock::now();
     const Terminal& t = *term_;
-    EXPECT_TRUE(ShowsRows(t, 1, R"(
-
-────────────────────────────────────────────────────────────────────────────────
-
-
-
-
-
-
+    EXPECT_TRUE(ShowsRows(t, 1, FramedScreen("", 9, R"(
                        ╓──────────────────────────────────────────────────╖
                        ║                                                  ║
                        ║                                                  ║
@@ -46,13 +39,8 @@ class PackdeskCom : public Session {
                        ║                                                  ║
                        ║                                                  ║
                        ╙──────────────────────────────────────────────────╜
-
-
-
-
-────────────────────────────────────────────────────────────────────────────────
-                               PACKDESK, v2.00
-)"));
+)")));
+    EXPECT_TRUE(ShowsRows(t, 25, "                               PACKDESK, v2.00"));
     EXPECT_TRUE(HasAttribute(t, 25, 30, kHiliteColor));
     EXPECT_TRUE(HasAttribute(t, 25, 48, kHiliteColor));
     EXPECT_TRUE(HasAttribute(t, 13, 27, kBrightColor));
@@ -67,10 +55,7 @@ TEST_F(PackdeskCom, ConvertsAndCompresses) {
   Start("packdesk", {"prog.com"});
   ExpectExplanation();
   EXPECT_EQ(Finish(), 0);
-  EXPECT_TRUE(ShowsRows(*term_, 1, R"(
- COMPRESS PROG.EXE
-────────────────────────────────────────────────────────────────────────────────
-
+  EXPECT_TRUE(ShowsRows(*term_, 1, FramedScreen(" COMPRESS PROG.EXE", 4, R"(
 LZEXE 0.91 : compactage de PROG.EXE
 Passage de 4461 à 1083 octets.
 Gain: 3378 octets (75%)
@@ -87,12 +72,7 @@ Fichier compacté : PROG.EXE
                        ║   File given original date and time              ║
                        ║                                                  ║
                        ╙──────────────────────────────────────────────────╜
-
-
-
-
-────────────────────────────────────────────────────────────────────────────────
-)"));
+)")));
   ExpectClosed();
   EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.COM", "PROG.EXE"}));
   EXPECT_EQ(work_.Read("PROG.COM"), com_);
@@ -122,32 +102,7 @@ TEST_F(PackdeskCom, ConverterMissing) {
   Start("packdesk", {"prog.com"});
   ExpectExplanation();
   EXPECT_EQ(Finish(), 1);
-  EXPECT_TRUE(ShowsRows(*term_, 1, R"(
-Can't access file
-────────────────────────────────────────────────────────────────────────────────
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-────────────────────────────────────────────────────────────────────────────────
-)"));
+  EXPECT_TRUE(ShowsRows(*term_, 1, FramedScreen("Can't access file")));
   ExpectClosed();
   EXPECT_EQ(work_.Names(), std::vector<std::string>{"PROG.COM"});
   EXPECT_EQ(work_.Read("PROG.COM"), com_);

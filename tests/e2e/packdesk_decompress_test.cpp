@@ -6,6 +6,7 @@
 #include "exe_file.h"
 #include "host_file.h"
 #include "tests/tools/lzformat/lz090_writer.h"
+#include "framed_screen.h"
 #include "session.h"
 
 namespace e2e {
@@ -41,10 +42,7 @@ TEST_F(PackdeskDecompress, DecompressesAndKeepsTheCompressedFileAsOlz) {
   Start("packdesk", {"prog", "/u"});
   EXPECT_EQ(Finish(), 0);
   const Terminal& t = *term_;
-  EXPECT_TRUE(ShowsRows(t, 1, R"(
- DECOMPRESS PROG.EXE
-────────────────────────────────────────────────────────────────────────────────
-
+  EXPECT_TRUE(ShowsRows(t, 1, FramedScreen(" DECOMPRESS PROG.EXE", 4, R"(
 UNLZEXE: PROG.EXE (LZEXE 0.91) -> $NewTmp$.EXE
 Image 5040 bytes, 9 relocations, entry 0000:0000, stack 013B:0200.
 File 5104 bytes.
@@ -61,12 +59,7 @@ File 5104 bytes.
                        ║    Source file was renamed:  PROG.OLZ            ║
                        ║                                                  ║
                        ╙──────────────────────────────────────────────────╜
-
-
-
-
-────────────────────────────────────────────────────────────────────────────────
-)"));
+)")));
   ExpectClosed();
   EXPECT_TRUE(HasAttribute(t, 1, 1, kHiliteColor));
   EXPECT_TRUE(HasAttribute(t, 1, 21, kHiliteColor));
@@ -113,32 +106,9 @@ TEST_F(PackdeskDecompress, FileThatIsNotCompressed) {
   const std::string before = work_.Read("PROG.EXE");
   Start("packdesk", {"prog", "/u"});
   EXPECT_EQ(Finish(), 2);
-  EXPECT_TRUE(ShowsRows(*term_, 1, R"(
- DECOMPRESS PROG.EXE
-────────────────────────────────────────────────────────────────────────────────
-
+  EXPECT_TRUE(ShowsRows(*term_, 1, FramedScreen(" DECOMPRESS PROG.EXE", 4, R"(
 not LZEXE file: PROG.EXE
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-────────────────────────────────────────────────────────────────────────────────
-)"));
+)")));
   ExpectClosed();
   EXPECT_EQ(work_.Names(), std::vector<std::string>{"PROG.EXE"});
   EXPECT_EQ(work_.Read("PROG.EXE"), before);
@@ -153,10 +123,7 @@ TEST_F(PackdeskDecompress, DecompressorMissing) {
   Start("packdesk", {"prog", "/u"});
   EXPECT_EQ(Finish(), 2);
   const Terminal& t = *term_;
-  EXPECT_TRUE(ShowsRows(t, 1, R"(
- DECOMPRESS PROG.EXE
-────────────────────────────────────────────────────────────────────────────────
-
+  EXPECT_TRUE(ShowsRows(t, 1, FramedScreen(" DECOMPRESS PROG.EXE", 4, R"(
 Bad command or file name
 
 
@@ -173,12 +140,7 @@ Bad command or file name
 
 
  FILE $NewTmp$.EXE NOT FOUND.  PROG.EXE WAS NOT DECOMPRESSED.
-
-
-
-
-────────────────────────────────────────────────────────────────────────────────
-)"));
+)")));
   EXPECT_TRUE(HasAttribute(t, 19, 2, kHiliteColor + kBlink));
   ExpectClosed();
   EXPECT_EQ(work_.Names(), std::vector<std::string>{"PROG.EXE"});

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "framed_screen.h"
 #include "session.h"
 
 namespace e2e {
@@ -25,10 +26,7 @@ TEST_F(PackdeskCompress, CompressesTheFileAndGivesItBackItsDate) {
   Start("packdesk", {"prog"});
   EXPECT_EQ(Finish(), 0);
   const Terminal& t = *term_;
-  EXPECT_TRUE(ShowsRows(t, 1, R"(
- COMPRESS PROG.EXE
-────────────────────────────────────────────────────────────────────────────────
-
+  EXPECT_TRUE(ShowsRows(t, 1, FramedScreen(" COMPRESS PROG.EXE", 4, R"(
 LZEXE 0.91 : compactage de PROG.EXE
 Passage de 5120 à 854 octets.
 Gain: 4266 octets (83%)
@@ -45,12 +43,7 @@ Fichier compacté : PROG.EXE
                        ║   File given original date and time              ║
                        ║                                                  ║
                        ╙──────────────────────────────────────────────────╜
-
-
-
-
-────────────────────────────────────────────────────────────────────────────────
-)"));
+)")));
   ExpectClosed();
   EXPECT_TRUE(HasAttribute(t, 1, 1, kHiliteColor));   // heading
   EXPECT_TRUE(HasAttribute(t, 1, 19, kHiliteColor));  // its closing blank
@@ -117,32 +110,7 @@ TEST_F(PackdeskCompress, ReadOnlyHiddenFileIsMadeWritableAndTheNoteShown) {
 TEST_F(PackdeskCompress, MissingFileCantBeAccessed) {
   Start("packdesk", {"prog"});
   EXPECT_EQ(Finish(), 1);
-  EXPECT_TRUE(ShowsRows(*term_, 1, R"(
-Can't access file
-────────────────────────────────────────────────────────────────────────────────
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-────────────────────────────────────────────────────────────────────────────────
-)"));
+  EXPECT_TRUE(ShowsRows(*term_, 1, FramedScreen("Can't access file")));
   ExpectClosed();
   EXPECT_TRUE(work_.Names().empty());
 }
