@@ -233,6 +233,27 @@ Status NewFileHandle(uint16_t slot, int fd, uint8_t mode, uint16_t& handle) {
   return Status::Success(handle);
 }
 
+// A file just created or cut to nothing: DOS gives the entry the attributes asked for, also when
+// it replaces a file, and the program a handle for reading and writing.
+Attempt HandOutCreated(const DosPath& p, int fd, uint16_t attributes, uint16_t slot,
+                       uint16_t& handle) {
+  if (p.exists || (attributes & ~kAttrArchive) != 0) {
+    struct stat st {};
+    int error = hostfs::Fstat(fd, st) == 0 ? 0 : errno;
+    if (error == 0)
+      error = SetDosAttributes(p.path, st, static_cast<uint8_t>(attributes | kAttrArchive));
+    if (error != 0) {
+      hostfs::Close(fd);
+      return HostFailure(error, Transfer::kChange);
+    }
+  }
+  return NewFileHandle(slot, fd, kAccessReadWrite, handle);
+}
+
+mode_t CreationMode(uint16_t attributes) {
+  return (attributes & kAttrReadOnly) ? 0444 : 0666;
+}
+
 }  // namespace
 
 Handle* FindHandle(uint16_t handle) {
@@ -272,27 +293,27 @@ Status Create(std::string_view name, uint16_t attributes, uint16_t& handle) {
     if (p.exists && (!S_ISREG(p.st.st_mode) || ReadOnly(p.st))) {
       return Status::Failure(Error::kAccessDenied);
     }
-    mode_t mode = (attributes & kAttrReadOnly) ? 0444 : 0666;
-    int fd = hostfs::Open(p.path, O_RDWR | O_CREAT | O_TRUNC, mode);
+    int fd = hostfs::Open(p.path, O_RDWR | O_CREAT | O_TRUNC, CreationMode(attributes));
     if (fd < 0) return HostFailure(errno, Transfer::kChange, Error::kPathNotFound);
-    // DOS gives the entry the attributes asked for, also when it replaces a file.
-    if (p.exists || (attributes & ~kAttrArchive) != 0) {
-      struct stat st {};
-      int error = hostfs::Fstat(fd, st) == 0 ? 0 : errno;
-      if (error == 0)
-        error = SetDosAttributes(p.path, st, static_cast<uint8_t>(attributes | kAttrArchive));
-      if (error != 0) {
-        hostfs::Close(fd);
-        return HostFailure(error, Transfer::kChange);
-      }
-    }
-    Handle& h = State().handles[*slot];
-    h = Handle{};
-    h.kind = HandleKind::kFile;
-    h.fd = fd;
-    h.access = kAccessReadWrite;
-    handle = *slot;
-    return Status::Success(handle);
+    return HandOutCreated(p, fd, attributes, *slot, handle);
+  });
+}
+
+Status CreateNew(std::string_view name, uint16_t attributes, uint16_t& handle) {
+  BeginCall();
+  return WithCriticalErrors([&]() -> Attempt {
+    if (attributes & (kAttrVolume | kAttrDirectory)) return Status::Failure(Error::kAccessDenied);
+    std::optional<uint16_t> slot = FreeHandle();
+    if (!slot) return Status::Failure(Error::kTooManyOpenFiles);
+    DosPath p = ResolveDosName(name);
+    if (!p.ok()) return NameFailure(p, Error::kPathNotFound);
+    // Any entry of the name in another letter case is the same DOS name; the host's exclusive
+    // creation settles a race with another program creating the very spelling.
+    if (p.exists) return Status::Failure(Error::kFileExists);
+    int fd = hostfs::Open(p.path, O_RDWR | O_CREAT | O_EXCL, CreationMode(attributes));
+    if (fd < 0 && errno == EEXIST) return Status::Failure(Error::kFileExists);
+    if (fd < 0) return HostFailure(errno, Transfer::kChange, Error::kPathNotFound);
+    return HandOutCreated(p, fd, attributes, *slot, handle);
   });
 }
 

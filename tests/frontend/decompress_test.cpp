@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
 
@@ -102,7 +105,7 @@ struct UnchangedCase {
 };
 
 TEST_F(DecompressTest, RunsThatChangeNoFile) {
-  const std::string kMissing = " FILE $NewTmp$.EXE NOT FOUND.  PROG.EXE WAS NOT DECOMPRESSED. ";
+  const std::string kMissing = " $NewTmp$.EXE WAS NOT WRITTEN.  PROG.EXE WAS NOT DECOMPRESSED. ";
   const std::vector<UnchangedCase> cases = {
       {"refused on row 4", Child{.lines = {"PROG.EXE: not LZEXE file"}}, 2, ""},
       {"refused on row 10", Child{.rows = {{10, "PROG.EXE: not LZEXE file"}}}, 2, ""},
@@ -134,13 +137,83 @@ TEST_F(DecompressTest, RunsThatChangeNoFile) {
   }
 }
 
-TEST_F(DecompressTest, LeftOverTemporaryFileIsNotTakenForTheResult) {
+struct TakenNameCase {
+  std::string name;
+  std::string tail;
+  std::vector<std::string> files;  // written before the run, each with its own name as content
+  bool read_only = false;          // the last of them
+  std::string source;              // as the heading and the report name it
+};
+
+// Any entry of the temporary name, in any letter case, may be the user's: the run is refused
+// before the decompressor runs, and no file is changed or removed.
+TEST_F(DecompressTest, TakenTemporaryNameRefusesTheRun) {
+  const std::vector<TakenNameCase> cases = {
+      {"the source itself", " $NewTmp$ /U", {"$NewTmp$.EXE"}, false, "$NEWTMP$.EXE"},
+      {"the source in small letters", " $newtmp$.exe /u", {"$newtmp$.exe"}, false, "$NEWTMP$.EXE"},
+      {"a user's file", " PROG /U", {"PROG.EXE", "$NEWTMP$.EXE"}, false, "PROG.EXE"},
+      {"a read-only left-over", " PROG /U", {"PROG.EXE", "$newtmp$.exe"}, true, "PROG.EXE"},
+  };
+  for (const TakenNameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    for (const std::string& file : c.files) {
+      WriteFile(file, file);
+      SetStamp(file, 1991, 8, 6, 12, 34, 56);
+    }
+    if (c.read_only)
+      std::filesystem::permissions(Path(c.files.back()), std::filesystem::perms(0444));
+    Children({Decompressor(this)});
+    EXPECT_EQ(Run(c.tail), 4);
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(Row(19),
+              Pad(" $NewTmp$.EXE ALREADY EXISTS.  " + c.source + " WAS NOT DECOMPRESSED. ", 80));
+    EXPECT_EQ(Attr(19, 1), 79 + 128);
+    std::vector<std::string> sorted = c.files;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Listing(), sorted);
+    for (const std::string& file : c.files) {
+      EXPECT_EQ(ReadFile(file), file);
+      EXPECT_EQ(Stamp(file), "1991-08-06 12:34:56") << file;
+    }
+  }
+}
+
+// The temporary file this run made is removed when it cannot be swapped in, so that the next run
+// is not refused for it; the program keeps its name and contents.
+TEST_F(DecompressTest, ReadOnlyBackupLeavesNoTemporaryFile) {
   Prepare(*this);
-  WriteFile(kTemporary, "from a run long ago");
-  Children({Child{.lines = {"Bad command or file name"}}});
-  EXPECT_EQ(Run(" PROG /U"), 2);
-  EXPECT_EQ(Listing(), std::vector<std::string>{"PROG.EXE"});
+  WriteFile("PROG.OLZ", "a backup from an earlier run");
+  std::filesystem::permissions(Path("PROG.OLZ"), std::filesystem::perms(0444));
+  Children({Decompressor(this)});
+  EXPECT_EQ(Run(" PROG /U"), 4);
+  EXPECT_EQ(Row(19), Pad(" CAN'T RENAME PROG.EXE TO PROG.OLZ: DOS ERROR 5 (ACCESS DENIED). ", 80));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
   EXPECT_EQ(ReadFile("PROG.EXE"), kCompressed);
+  EXPECT_EQ(Stamp("PROG.EXE"), "1991-08-06 12:34:56");
+  EXPECT_EQ(ReadFile("PROG.OLZ"), "a backup from an earlier run");
+
+  std::filesystem::permissions(Path("PROG.OLZ"), std::filesystem::perms(0644));
+  Children({Decompressor(this)});
+  EXPECT_EQ(Run(" PROG /U"), 0);
+  EXPECT_EQ(ReadFile("PROG.EXE"), kExpanded);
+  EXPECT_EQ(ReadFile("PROG.OLZ"), kCompressed);
+}
+
+// The decompressor finds the temporary file there, empty, and replaces it.
+TEST_F(DecompressTest, DecompressorFindsTheClaimedFileEmpty) {
+  Prepare(*this);
+  std::optional<std::string> found;
+  Child decompressor = Decompressor(this);
+  auto write = decompressor.act;
+  decompressor.act = [&, write] {
+    found = Exists(kTemporary) ? std::optional(ReadFile(kTemporary)) : std::nullopt;
+    write();
+  };
+  Children({decompressor});
+  EXPECT_EQ(Run(" PROG /U"), 0);
+  EXPECT_EQ(found, std::optional<std::string>(""));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
 }
 
 TEST_F(DecompressTest, HiddenSourceIsNotFound) {
@@ -199,7 +272,7 @@ TEST_F(DecompressTest, FailedSwapPutsTheProgramBack) {
   EXPECT_EQ(ReadFile("SUB/PROG.EXE"), kCompressed);
   EXPECT_EQ(Stamp("SUB/PROG.EXE"), "1991-08-06 12:34:56");
   EXPECT_FALSE(Exists("SUB/PROG.OLZ"));
-  EXPECT_EQ(ReadFile(kTemporary), kExpanded);
+  EXPECT_FALSE(Exists(kTemporary));  // the decompressed program is not left behind
   std::filesystem::remove_all(elsewhere);
 }
 
