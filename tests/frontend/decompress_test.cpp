@@ -2,11 +2,15 @@
 // the summary, and the runs in which no program may be lost.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <optional>
 
+#include "frontend/rename.h"
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
 
@@ -240,6 +244,47 @@ TEST_F(DecompressTest, ProgramInAnotherDirectoryGetsTheDecompressedFileBesideIt)
   EXPECT_EQ(ReadFile("SUB/PROG.EXE"), kExpanded);
   EXPECT_EQ(ReadFile("SUB/PROG.OLZ"), kCompressed);
   EXPECT_EQ(Stamp("SUB/PROG.EXE"), "1991-08-06 12:34:56");
+}
+
+// Whether the program had a file under its name when a termination signal was acted on.
+volatile sig_atomic_t g_terminations = 0;
+volatile sig_atomic_t g_program_there = 0;
+char g_program_path[4096];
+
+void NoteTermination(int) {
+  struct stat st {};
+  g_program_there = ::stat(g_program_path, &st) == 0;
+  g_terminations = g_terminations + 1;
+}
+
+// Renames, and then has a termination signal sent to the program, as if it came at that moment.
+pc::dos::Status RenameThenTerminate(std::string_view from, std::string_view to) {
+  pc::dos::Status status = pc::dos::Rename(from, to);
+  ::raise(SIGTERM);
+  return status;
+}
+
+// A termination signal that comes between the two renames of the swap waits until both are done,
+// and is acted on then: there is no moment at which the program has no file under its name.
+TEST_F(DecompressTest, TerminationSignalWaitsForTheSwap) {
+  Prepare(*this);
+  std::snprintf(g_program_path, sizeof g_program_path, "%s", Path("PROG.EXE").c_str());
+  g_terminations = 0;
+  g_program_there = 0;
+  struct sigaction note {
+  }, previous{};
+  note.sa_handler = &NoteTermination;
+  sigemptyset(&note.sa_mask);
+  ASSERT_EQ(::sigaction(SIGTERM, &note, &previous), 0);
+  RenameHook = &RenameThenTerminate;
+  Children({Decompressor(this)});
+  int status = Run(" PROG /U");
+  RenameHook = &pc::dos::Rename;
+  ::sigaction(SIGTERM, &previous, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(g_terminations, 1);
+  EXPECT_EQ(g_program_there, 1);
+  EXPECT_EQ(ReadFile("PROG.EXE"), kExpanded);
 }
 
 // When the decompressed program cannot be moved into the program's place (here: its directory
