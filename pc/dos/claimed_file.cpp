@@ -1,5 +1,9 @@
 #include "pc/dos/claimed_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cerrno>
 
 #include "pc/dos/handles.h"
@@ -11,8 +15,18 @@ namespace pc::dos {
 
 namespace {
 
-FileIdentity IdentityOf(const struct stat& st) {
-  return FileIdentity{st.st_dev, st.st_ino};
+// The identity of an open descriptor (empty path) or of an entry itself, not of what a symbolic
+// link points to. 0, or the host error.
+int IdentityOf(int dir_fd, const char* path, FileIdentity& identity) {
+  struct statx sx {};
+  int flags = (*path == '\0' ? AT_EMPTY_PATH : 0) | AT_SYMLINK_NOFOLLOW;
+  if (::statx(dir_fd, path, flags, STATX_INO | STATX_BTIME, &sx) != 0) return errno;
+  identity.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  identity.inode = sx.stx_ino;
+  bool born = (sx.stx_mask & STATX_BTIME) != 0;
+  identity.born_s = born ? sx.stx_btime.tv_sec : 0;
+  identity.born_ns = born ? sx.stx_btime.tv_nsec : 0;
+  return 0;
 }
 
 }  // namespace
@@ -22,9 +36,7 @@ Status IdentifyOpenFile(uint16_t handle, FileIdentity& identity) {
   Handle* h = FindHandle(handle);
   if (h == nullptr || h->kind != HandleKind::kFile) return Status::Failure(Error::kInvalidHandle);
   return WithCriticalErrors([&]() -> Attempt {
-    struct stat st {};
-    if (hostfs::Fstat(h->fd, st) != 0) return HostFailure(errno, Transfer::kNone);
-    identity = IdentityOf(st);
+    if (int error = IdentityOf(h->fd, "", identity)) return HostFailure(error, Transfer::kNone);
     return Status::Success();
   });
 }
@@ -35,7 +47,9 @@ Status IdentifyFile(std::string_view name, FileIdentity& identity) {
     DosPath p = ResolveDosName(name);
     if (!p.ok()) return NameFailure(p, Error::kFileNotFound);
     if (!p.exists) return Status::Failure(Error::kFileNotFound);
-    identity = IdentityOf(p.st);
+    if (int error = IdentityOf(AT_FDCWD, p.path.c_str(), identity)) {
+      return HostFailure(error, Transfer::kNone);
+    }
     return Status::Success();
   });
 }
@@ -46,7 +60,11 @@ Status DeleteIfSame(std::string_view name, const FileIdentity& identity) {
     DosPath p = ResolveDosName(name);
     if (!p.ok()) return NameFailure(p, Error::kFileNotFound);
     if (!p.exists) return Status::Failure(Error::kFileNotFound);
-    if (IdentityOf(p.st) != identity) return Status::Failure(Error::kAccessDenied);
+    FileIdentity present;
+    if (int error = IdentityOf(AT_FDCWD, p.path.c_str(), present)) {
+      return HostFailure(error, Transfer::kNone);
+    }
+    if (present != identity) return Status::Failure(Error::kAccessDenied);
     if (hostfs::Remove(p.path) != 0) return HostFailure(errno, Transfer::kChange);
     return Status::Success();
   });

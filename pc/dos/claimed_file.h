@@ -2,8 +2,6 @@
 // file under a name of its own removes it again only while the name still holds that very file.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string_view>
 
@@ -11,9 +9,13 @@
 
 namespace pc::dos {
 
+// The device and inode, and the moment the file came into being where the host keeps it, so that
+// a new file that happens to get a freed inode number is still another file.
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t born_s = 0;
+  uint32_t born_ns = 0;
 
   bool operator==(const FileIdentity&) const = default;
 };

@@ -293,7 +293,10 @@ Status Create(std::string_view name, uint16_t attributes, uint16_t& handle) {
     if (p.exists && (!S_ISREG(p.st.st_mode) || ReadOnly(p.st))) {
       return Status::Failure(Error::kAccessDenied);
     }
-    int fd = hostfs::Open(p.path, O_RDWR | O_CREAT | O_TRUNC, CreationMode(attributes));
+    // Never through a symbolic link, which may point to anyone's file anywhere.
+    int fd =
+        hostfs::Open(p.path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, CreationMode(attributes));
+    if (fd < 0 && errno == ELOOP) return Status::Failure(Error::kAccessDenied);
     if (fd < 0) return HostFailure(errno, Transfer::kChange, Error::kPathNotFound);
     return HandOutCreated(p, fd, attributes, *slot, handle);
   });
