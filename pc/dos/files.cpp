@@ -207,6 +207,10 @@ Status ReadStandard(int fd, std::span<uint8_t> buffer, uint16_t& count) {
   return Status::Success(count);
 }
 
+HostFileId FileId(const struct stat& st) {
+  return HostFileId{st.st_dev, st.st_ino};
+}
+
 DosStamp Now() {
   return ToDosStamp(std::time(nullptr));
 }
@@ -269,8 +273,11 @@ int HostDescriptor(uint16_t handle, const Handle& h) {
 }
 
 Attempt FinishHandle(Handle& h, int fd) {
-  if (h.stamp && fd >= 0 && IsDiskFile(fd)) {
-    if (hostfs::SetModified(fd, FromDosStamp(*h.stamp)) != 0) {
+  struct stat st {};
+  if (h.stamp && fd >= 0 && hostfs::Fstat(fd, st) == 0 && S_ISREG(st.st_mode)) {
+    // A stamp read clamped and given back as it was read brings back the time behind it.
+    std::optional<time_t> remembered = State().clamped_stamps.HostTimeFor(*h.stamp, FileId(st));
+    if (hostfs::SetModified(fd, remembered.value_or(FromDosStamp(*h.stamp))) != 0) {
       return HostFailure(errno, Transfer::kChange);
     }
   }
@@ -486,6 +493,9 @@ Status GetFileDateTime(uint16_t handle, uint16_t& time, uint16_t& date) {
       struct stat st {};
       if (hostfs::Fstat(fd, st) != 0) return HostFailure(errno, Transfer::kNone);
       stamp = ToDosStamp(st.st_mtime);
+      if (!DosCanHold(st.st_mtime)) {
+        State().clamped_stamps.Remember(stamp, FileId(st), st.st_mtime);
+      }
     } else {
       stamp = Now();  // a device: DOS reports the present moment
     }

@@ -84,6 +84,21 @@ TEST_F(DecompressTest, SwapsTheFilesAndShowsTheSizes) {
   }
 }
 
+// A date DOS cannot hold: both files keep the source's own host time.
+TEST_F(DecompressTest, DateOutsideDosYearsIsKept) {
+  for (int year : {1975, 2110}) {
+    SCOPED_TRACE(year);
+    Fresh();
+    WriteFile("PROG.EXE", kCompressed);
+    SetStamp("PROG.EXE", year, 6, 1, 10, 11, 13);
+    Children({Decompressor(this)});
+    EXPECT_EQ(Run(" PROG /U"), 0);
+    EXPECT_EQ(ReadFile("PROG.EXE"), kExpanded);
+    EXPECT_EQ(Stamp("PROG.EXE"), std::to_string(year) + "-06-01 10:11:13");
+    EXPECT_EQ(Stamp("PROG.OLZ"), std::to_string(year) + "-06-01 10:11:13");
+  }
+}
+
 TEST_F(DecompressTest, SmallerDecompressedFileGivesANegativeIncrease) {
   Prepare(*this);
   Children({Decompressor(this, "MZ tiny")});
