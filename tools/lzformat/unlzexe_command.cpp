@@ -24,6 +24,16 @@ std::string Hex4(uint16_t v) {
 }  // namespace
 
 ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ostream& out) {
+  // The target is a new file: one made empty for it beforehand is replaced, a file with contents
+  // (someone's program) never.
+  const std::filesystem::path target_path = tools::ResolveDosPath(target);
+  std::error_code ec;
+  const std::filesystem::file_status there = std::filesystem::symlink_status(target_path, ec);
+  if (std::filesystem::exists(there) && (!std::filesystem::is_regular_file(there) ||
+                                         std::filesystem::file_size(target_path, ec) != 0)) {
+    out << "UNLZEXE: " << target << " already exists\n";
+    return ExitStatus::kFailed;
+  }
   const std::filesystem::path source_path = tools::ResolveDosPath(source);
   const std::optional<std::vector<uint8_t>> file = ReadWholeFile(source_path);
   if (!file) {
@@ -39,8 +49,7 @@ ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ost
     return ExitStatus::kNothingDone;
   }
   const std::vector<uint8_t> result = WriteExe(unpacked.exe);
-  if (const std::string error = ReplaceFile(tools::ResolveDosPath(target), result);
-      !error.empty()) {
+  if (const std::string error = ReplaceFile(target_path, result); !error.empty()) {
     out << "UNLZEXE: " << error << '\n';
     return ExitStatus::kFailed;
   }
