@@ -189,6 +189,59 @@ Bad command or file name
   EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
 }
 
+// A file under the temporary name, whoever's it is, refuses the run before anything changes.
+TEST_F(PackdeskDecompress, TakenTemporaryNameIsRefused) {
+  CompressedProg();
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string taken;  // the file that holds the temporary name
+    std::string row19;
+  };
+  const std::vector<Case> cases = {
+      {"the program itself",
+       {"$NewTmp$", "/U"},
+       "$NewTmp$.EXE",
+       " $NewTmp$.EXE ALREADY EXISTS.  $NEWTMP$.EXE WAS NOT DECOMPRESSED."},
+      {"a read-only left-over",
+       {"prog", "/u"},
+       "$NEWTMP$.exe",
+       " $NewTmp$.EXE ALREADY EXISTS.  PROG.EXE WAS NOT DECOMPRESSED."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : work_.Names()) std::filesystem::remove(work_.File(name));
+    work_.Write(c.taken, compressed_);
+    SetModificationTime(work_.File(c.taken), TestStamp());
+    if (c.taken != "$NewTmp$.EXE") {
+      std::filesystem::permissions(work_.File(c.taken), std::filesystem::perms(0444));
+      work_.Write("PROG.EXE", compressed_);
+    }
+    Start("packdesk", c.args);
+    EXPECT_EQ(Finish(), 4);
+    EXPECT_EQ(term_->Row(4), "");  // the decompressor did not run
+    EXPECT_EQ(term_->Row(19), c.row19);
+    ExpectClosed();
+    EXPECT_EQ(work_.Read(c.taken), compressed_);
+    EXPECT_EQ(ModificationTime(work_.File(c.taken)), TestStamp());
+    EXPECT_FALSE(work_.Exists("PROG.OLZ"));
+  }
+}
+
+// A read-only backup that cannot be replaced: the run fails, the program is as it was, and the
+// decompressed copy is not left behind to refuse the next run.
+TEST_F(PackdeskDecompress, ReadOnlyBackupLeavesNothingBehind) {
+  CompressedProg();
+  work_.Write("PROG.OLZ", "left from an earlier run");
+  std::filesystem::permissions(work_.File("PROG.OLZ"), std::filesystem::perms(0444));
+  Start("packdesk", {"prog", "/u"});
+  EXPECT_EQ(Finish(), 4);
+  EXPECT_EQ(term_->Row(19), " CAN'T RENAME PROG.EXE TO PROG.OLZ: DOS ERROR 5 (ACCESS DENIED).");
+  EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
+  EXPECT_EQ(work_.Read("PROG.EXE"), compressed_);
+  EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
 // Two decompressions at once in one directory: each run either decompresses its own program or,
 // finding the temporary name taken, is refused with everything left as it was. No program ever
 // gets the other's code, and no temporary file is left behind.
