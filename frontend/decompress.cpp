@@ -76,12 +76,13 @@ void SwapFiles(const std::string& source, const std::string& backup) {
   RenameOrReport(source, backup);
   pc::dos::Status status = RenameFile(kTemporaryName, source);
   if (status.ok()) {
-    TemporaryFileSwappedIn();
+    KeepTemporaryFile();
     return;
   }
   pc::dos::Status undone = RenameFile(backup, source);
   PrintError(RenameFailure(kTemporaryName, source, status));
   if (!undone.ok()) {
+    KeepTemporaryFile();
     Print(RenameFailure(backup, source, undone), kRollbackErrorRow, kFirstColumn,
           static_cast<int16_t>(HiliteColor + kAttrBlink));
   }

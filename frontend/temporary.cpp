@@ -33,7 +33,7 @@ void TakeTemporaryFileAsResult() {
   if (TemporaryClaimed == kTrue) pc::dos::IdentifyFile(DosName(), TemporaryIdentity);
 }
 
-void TemporaryFileSwappedIn() {
+void KeepTemporaryFile() {
   TemporaryClaimed = kFalse;
 }
 

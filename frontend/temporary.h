@@ -15,8 +15,9 @@ extern const std::string kTemporaryName;
 pc::dos::Status ClaimTemporaryFile();
 // The decompressor has run: the file under the held name is its result.
 void TakeTemporaryFileAsResult();
-// The file under the held name has become the program: nothing is left to remove.
-void TemporaryFileSwappedIn();
+// The file under the held name is to stay: it has become the program, or it holds the
+// decompressed program while the program's own name could not be given back.
+void KeepTemporaryFile();
 // Removes the file under the held name, when the name is held and still holds the file this run
 // made or took as the result.
 void ReleaseTemporaryFile();
