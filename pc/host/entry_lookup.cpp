@@ -1,15 +1,20 @@
 #include "pc/host/entry_lookup.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "pc/host/fs_faults.h"
 #include "pc/host/host_files.h"
+#include "pc/host/thread_faults.h"
 
 namespace pc {
 
@@ -28,37 +33,102 @@ void LookUp(EntryLookup& e) {
   e.record = ReadDosAttributeRecord(e.path);
 }
 
+unsigned HelperCount() {
+  unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  return std::min(kMaxHelpers, processors - 1);
+}
+
+// Every signal held off on the calling thread while it lives; a thread started meanwhile keeps
+// them held off for good.
+class AllSignalsHeld {
+ public:
+  AllSignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous_);
+  }
+  ~AllSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  AllSignalsHeld(const AllSignalsHeld&) = delete;
+  AllSignalsHeld& operator=(const AllSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// A helper thread that never takes a signal: the program's own thread gets them all, and holds
+// them off where it must not be cut short. Throws std::system_error when the host refuses.
+template <typename Body>
+std::thread StartHelper(Body body) {
+  if (ThreadStartRefused()) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  AllSignalsHeld held;
+  return std::thread(std::move(body));
+}
+
 }  // namespace
 
-// Whoever takes an entry of the batch looks it up. A helper that comes to it once every entry
-// is taken finds nothing left and touches nothing more.
+// Whoever takes an entry of the batch looks it up; whoever looks up its last entry tells the
+// one waiting for it. A helper that comes to it once every entry is taken finds nothing left
+// and touches nothing more.
 struct LookupBatch {
   explicit LookupBatch(std::vector<EntryLookup> e) : entries(std::move(e)), count(entries.size()) {}
+
   void Work() {
     for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
       LookUp(entries[i]);
-      done.fetch_add(1, std::memory_order_release);
+      if (done.fetch_add(1, std::memory_order_release) + 1 == count) {
+        std::lock_guard lock(mutex);
+        finished.notify_all();
+      }
     }
   }
+
+  void AwaitDone() {
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [this] { return done.load(std::memory_order_acquire) == count; });
+  }
+
   std::vector<EntryLookup> entries;
   const size_t count;
   std::atomic<size_t> next{0};
   std::atomic<size_t> done{0};
+  std::mutex mutex;
+  std::condition_variable finished;
 };
 
-namespace {
-
-// Threads that help with the batches, started at the first large one and kept for the run (they
-// end with the process). They work on the batch posted last. The first thread starts the
-// others, so that the program does not wait for them all to start.
-class Helpers {
+// The helper threads themselves. They work on the batch posted last. The first thread starts
+// the others, so that the program does not wait for them all to start; it alone touches
+// `others_` until it is joined.
+class HelperThreads {
  public:
-  explicit Helpers(unsigned count) {
-    std::thread([this, count] {
-      for (unsigned i = 1; i < count; ++i) std::thread([this] { Serve(); }).detach();
-      Serve();
-    }).detach();
+  explicit HelperThreads(unsigned count) {
+    if (count == 0) return;
+    try {
+      first_ = StartHelper([this, count] {
+        StartOthers(count - 1);
+        Serve();
+      });
+    } catch (const std::system_error&) {
+      // No helper at all: the program looks every entry up itself.
+    }
   }
+
+  ~HelperThreads() {
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    wake_.notify_all();
+    if (!first_.joinable()) return;
+    first_.join();
+    for (std::thread& t : others_) t.join();
+  }
+
+  HelperThreads(const HelperThreads&) = delete;
+  HelperThreads& operator=(const HelperThreads&) = delete;
+
+  bool any() const { return first_.joinable(); }
 
   void Post(std::shared_ptr<LookupBatch> batch) {
     {
@@ -74,11 +144,20 @@ class Helpers {
   }
 
  private:
+  void StartOthers(unsigned count) {
+    try {
+      while (others_.size() < count) others_.push_back(StartHelper([this] { Serve(); }));
+    } catch (const std::system_error&) {
+      // The host has no more threads to give: those started so far help.
+    }
+  }
+
   void Serve() {
     std::unique_lock lock(mutex_);
     std::shared_ptr<LookupBatch> seen;
     for (;;) {
-      wake_.wait(lock, [&] { return batch_ && batch_ != seen; });
+      wake_.wait(lock, [&] { return ending_ || (batch_ && batch_ != seen); });
+      if (ending_) return;
       seen = batch_;
       lock.unlock();
       seen->Work();
@@ -89,40 +168,53 @@ class Helpers {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::shared_ptr<LookupBatch> batch_;
+  bool ending_ = false;
+  std::thread first_;
+  std::vector<std::thread> others_;
 };
 
-unsigned HelperCount() {
-  unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  return std::min(kMaxHelpers, processors - 1);
+LookupHelpers::LookupHelpers() = default;
+LookupHelpers::~LookupHelpers() = default;
+
+bool LookupHelpers::Post(const std::shared_ptr<LookupBatch>& batch) {
+  if (!threads_) threads_ = std::make_unique<HelperThreads>(HelperCount());
+  if (!threads_->any()) return false;
+  threads_->Post(batch);
+  return true;
 }
 
-Helpers* TheHelpers() {
-  static const unsigned count = HelperCount();
-  if (count == 0) return nullptr;
-  static Helpers* helpers = new Helpers(count);  // never destroyed: its threads outlive main()
-  return helpers;
+void LookupHelpers::Drop(const LookupBatch* batch) {
+  if (threads_) threads_->Drop(batch);
 }
 
-}  // namespace
+PendingLookups::PendingLookups(LookupHelpers& helpers, std::vector<EntryLookup> entries)
+    : helpers_(&helpers), batch_(std::make_shared<LookupBatch>(std::move(entries))) {
+  bool helped = batch_->count >= kHelpedBatch && !AnyFaultInjected() && helpers.Post(batch_);
+  if (!helped) batch_->Work();
+}
 
-PendingLookups::PendingLookups(std::vector<EntryLookup> entries)
-    : batch_(std::make_shared<LookupBatch>(std::move(entries))) {
-  Helpers* helpers = batch_->count < kHelpedBatch || AnyFaultInjected() ? nullptr : TheHelpers();
-  if (helpers == nullptr) {
-    batch_->Work();
-  } else {
-    helpers->Post(batch_);
+PendingLookups::~PendingLookups() {
+  Finish();
+}
+
+PendingLookups::PendingLookups(PendingLookups&& other) noexcept
+    : helpers_(other.helpers_), batch_(std::move(other.batch_)) {}
+
+PendingLookups& PendingLookups::operator=(PendingLookups&& other) noexcept {
+  if (this != &other) {
+    Finish();
+    helpers_ = other.helpers_;
+    batch_ = std::move(other.batch_);
   }
+  return *this;
 }
 
 std::vector<EntryLookup> PendingLookups::Finish() {
   if (!batch_) return {};
   batch_->Work();
   // What is left is in the hands of helpers, an entry each.
-  while (batch_->done.load(std::memory_order_acquire) < batch_->count) std::this_thread::yield();
-  if (batch_->count >= kHelpedBatch) {
-    if (Helpers* helpers = TheHelpers()) helpers->Drop(batch_.get());
-  }
+  batch_->AwaitDone();
+  helpers_->Drop(batch_.get());
   std::vector<EntryLookup> entries = std::move(batch_->entries);
   batch_.reset();
   return entries;
