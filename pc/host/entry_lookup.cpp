@@ -39,7 +39,8 @@ unsigned HelperCount() {
 }
 
 // Every signal held off on the calling thread while it lives; a thread started meanwhile keeps
-// them held off for good.
+// them held off for good, so that the program's own thread gets them all and holds them off
+// where it must not be cut short.
 class AllSignalsHeld {
  public:
   AllSignalsHeld() {
@@ -55,14 +56,12 @@ class AllSignalsHeld {
   sigset_t previous_;
 };
 
-// A helper thread that never takes a signal: the program's own thread gets them all, and holds
-// them off where it must not be cut short. Throws std::system_error when the host refuses.
+// A thread started as std::thread starts it, and refused as it refuses: std::system_error.
 template <typename Body>
 std::thread StartHelper(Body body) {
   if (ThreadStartRefused()) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   }
-  AllSignalsHeld held;
   return std::thread(std::move(body));
 }
 
@@ -97,20 +96,16 @@ struct LookupBatch {
   std::condition_variable finished;
 };
 
-// The helper threads themselves. They work on the batch posted last. The first thread starts
-// the others, so that the program does not wait for them all to start; it alone touches
-// `others_` until it is joined.
+// The helper threads themselves. They work on the batch posted last.
 class HelperThreads {
  public:
   explicit HelperThreads(unsigned count) {
-    if (count == 0) return;
+    AllSignalsHeld held;  // what the threads start with, for good
+    threads_.reserve(count);
     try {
-      first_ = StartHelper([this, count] {
-        StartOthers(count - 1);
-        Serve();
-      });
+      while (threads_.size() < count) threads_.push_back(StartHelper([this] { Serve(); }));
     } catch (const std::system_error&) {
-      // No helper at all: the program looks every entry up itself.
+      // The host has no more threads to give: those started so far help, if any.
     }
   }
 
@@ -120,15 +115,13 @@ class HelperThreads {
       ending_ = true;
     }
     wake_.notify_all();
-    if (!first_.joinable()) return;
-    first_.join();
-    for (std::thread& t : others_) t.join();
+    for (std::thread& t : threads_) t.join();
   }
 
   HelperThreads(const HelperThreads&) = delete;
   HelperThreads& operator=(const HelperThreads&) = delete;
 
-  bool any() const { return first_.joinable(); }
+  bool any() const { return !threads_.empty(); }
 
   void Post(std::shared_ptr<LookupBatch> batch) {
     {
@@ -144,14 +137,6 @@ class HelperThreads {
   }
 
  private:
-  void StartOthers(unsigned count) {
-    try {
-      while (others_.size() < count) others_.push_back(StartHelper([this] { Serve(); }));
-    } catch (const std::system_error&) {
-      // The host has no more threads to give: those started so far help.
-    }
-  }
-
   void Serve() {
     std::unique_lock lock(mutex_);
     std::shared_ptr<LookupBatch> seen;
@@ -169,8 +154,7 @@ class HelperThreads {
   std::condition_variable wake_;
   std::shared_ptr<LookupBatch> batch_;
   bool ending_ = false;
-  std::thread first_;
-  std::vector<std::thread> others_;
+  std::vector<std::thread> threads_;
 };
 
 LookupHelpers::LookupHelpers() = default;
