@@ -23,6 +23,7 @@ namespace {
 // Entries below which a batch is looked up without help, and the most helper threads.
 constexpr size_t kHelpedBatch = 128;
 constexpr unsigned kMaxHelpers = 7;
+constexpr char kHelperName[] = "lookup";  // as the host's process listing shows a helper
 
 void LookUp(EntryLookup& e) {
   if (hostfs::Stat(e.path, e.st) != 0) {
@@ -138,6 +139,7 @@ class HelperThreads {
 
  private:
   void Serve() {
+    ::pthread_setname_np(::pthread_self(), kHelperName);
     std::unique_lock lock(mutex_);
     std::shared_ptr<LookupBatch> seen;
     for (;;) {

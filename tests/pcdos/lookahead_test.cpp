@@ -265,13 +265,14 @@ TEST_F(Lookahead, ALargeDirectoryIsListedWhole) {
   EXPECT_EQ(std::string(dta_.long_name), order[1100]);
 }
 
-// The threads of this process other than the calling one, each with the signals it holds off
-// (the SigBlk mask of /proc/self/task/N/status).
-std::vector<uint64_t> OtherThreadsSignalMasks() {
+// The look-up helper threads of this process (by the name they give themselves), each with the
+// signals it holds off (the SigBlk mask of /proc/self/task/N/status).
+std::vector<uint64_t> HelperSignalMasks() {
   std::vector<uint64_t> masks;
-  std::string self = std::to_string(::gettid());
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    if (task.path().filename() == self) continue;
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name != "lookup") continue;
     std::ifstream status(task.path() / "status");
     uint64_t mask = 0;
     for (std::string line; std::getline(status, line);) {
@@ -291,7 +292,6 @@ uint64_t SignalBit(int sig) {
 // half-way through a batch they were working on.
 TEST_F(Lookahead, HelperThreadsEndWithTheirMachine) {
   for (int i = 0; i < 3000; ++i) MakeFile("F" + std::to_string(i) + ".EXE");
-  ASSERT_TRUE(OtherThreadsSignalMasks().empty()) << "the test starts with threads running";
   {
     pc::VirtualHost host;
     pc::Machine machine(host);
@@ -299,7 +299,7 @@ TEST_F(Lookahead, HelperThreadsEndWithTheirMachine) {
     SetDta(&dta);
     ASSERT_TRUE(FindFirst("*.EXE", 0).ok());
     for (int i = 0; i < 1500; ++i) ASSERT_TRUE(FindNext().ok());
-    std::vector<uint64_t> masks = OtherThreadsSignalMasks();
+    std::vector<uint64_t> masks = HelperSignalMasks();
     if (std::thread::hardware_concurrency() > 1) {
       EXPECT_FALSE(masks.empty());
     }
@@ -309,7 +309,7 @@ TEST_F(Lookahead, HelperThreadsEndWithTheirMachine) {
       }
     }
   }
-  EXPECT_TRUE(OtherThreadsSignalMasks().empty()) << "helper threads outlive their machine";
+  EXPECT_TRUE(HelperSignalMasks().empty()) << "helper threads outlive their machine";
 }
 
 // A host that refuses threads, from the first or after a few, gives the listing of one with
