@@ -1,29 +1,33 @@
 // The status and DOS attribute record of many host entries at once, as a directory search
 // reads them ahead of the program.
 //
-// Why the DOS layer looks ahead at all. A lister finds each file (4Eh/4Fh), asks for its
-// attributes (4300h) and opens it (3Dh) to read 32 bytes; done one host call after the other,
-// every entry costs a status call, an attribute-record read and a name lookup for each of the
-// three services, and on a directory of 10,000 files (build/tests/lister/bench_pakscan) that
-// puts PAKSCAN at several times the floor of `head -c 32` on the same files. Three pieces take
-// the repeated lookups out of the program's way:
-// - here, the entries of a search are looked up a batch ahead, and a large batch on helper
-//   threads while the program goes on with the one before: the host's name lookups run side by
-//   side on several processors;
+// Why the DOS layer looks ahead. A lister such as PAKSCAN finds every file (4Eh/4Fh), then asks
+// for each one's attributes (4300h) and opens it (3Dh) to read its header. Done plainly, one
+// host call after the other on the program's one thread, every entry has its name looked up
+// three times, with status calls and attribute-record reads between, and the time goes into the
+// host's name lookups rather than into reading the 32 bytes. Three pieces take the repeats out:
+// - here, a search looks its entries up a batch ahead, and a large batch on helper threads
+//   while the program takes the batch before: the name lookups run side by side on several
+//   processors;
 // - pc/host/attribute_records.h keeps what a search learnt of an entry, so that the attribute
-//   call that follows needs no second record read;
-// - pc/dos/opened_ahead.h lets the attribute call open the file for the open that follows it.
-// Together they keep the 10,000-file listing within twice the `head -c 32` floor.
+//   call after it reads no record again;
+// - pc/dos/opened_ahead.h lets the attribute call open the file for the open right after it, so
+//   that the name is looked up once for both.
+// On build/tests/lister/bench_pakscan (10,000 files, at a terminal) this keeps PAKSCAN near
+// twice the floor of `head -c 32` on the same files; the helper threads alone take about a
+// quarter off the listing's time on a machine with several processors.
 //
-// How it stays correct. Nothing looked up ahead is shown to the program as a file no longer is:
-// a kept record is used only for the same entry (device, inode) with the same change time, and
-// only when that change time had settled before the record was read; a file opened ahead is
-// used only by the very next call, for the same name, within a moment. The helper threads only
-// read (status and record into the batch's own entries) and hand every batch back whole, in the
-// listing's order, so the program sees what one thread would have seen: the same listing with
-// or without helpers, and with none at all when the host refuses to start them. They belong to
-// the machine (LookupHelpers), hold every signal off so that signals reach the program's own
-// thread, and are joined when the machine goes, whichever way the program ended.
+// How it stays correct. Nothing learnt ahead shows the program a file as it no longer is: a
+// kept record is used only for the same entry (device and inode) with the same change time, and
+// only when that change time had settled before the record was read; a file opened ahead goes
+// only to the very next call, for the same name, within a moment, and is closed otherwise. The
+// helper threads only read (status and record, into the batch's own entries), and a batch goes
+// back to the search whole and in the listing's order, so the program sees what one thread
+// would have seen: the same listing with helpers, with fewer, and with none when the host
+// refuses to start them. No helper takes part while a host call fault is injected (its count
+// follows the order of the calls). The helpers belong to the machine (LookupHelpers): they are
+// waited for on a condition, hold every signal off so that signals reach the program's own thread,
+// and are joined when the machine goes, whichever way the program ended.
 #pragma once
 
 #include <sys/stat.h>
