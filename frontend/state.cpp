@@ -48,6 +48,9 @@ std::string CommandText;
 std::string SavedTimeText;
 std::string SavedDateText;
 
+int16_t TemporaryClaimed;
+pc::dos::FileIdentity TemporaryIdentity;
+
 std::string BeforeSizeText;
 std::string AfterSizeText;
 std::string ReductionText;
@@ -77,6 +80,8 @@ void ResetState() {
   CursorTop = CursorBottom = 0;
   CursorVisibility = 0;
 
+  TemporaryClaimed = kFalse;
+  TemporaryIdentity = {};
   SwitchPosition = 0;
   ComPosition = 0;
   for (std::string* text :

@@ -1,5 +1,6 @@
 // What DOS keeps for the running program: its handle table, the disk transfer area, the
-// directory searches under way, and console input typed but not yet read.
+// directory searches under way, console input typed but not yet read, and the host times behind
+// the dates it read clamped.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 
 #include "pc/dos/find.h"
 #include "pc/host/attribute_records.h"
+#include "pc/host/clamped_stamps.h"
 #include "pc/host/dos_time.h"
 #include "pc/host/entry_lookup.h"
 #include "pc/host/host_files.h"
@@ -76,6 +78,8 @@ struct DosState {
   std::array<Handle, kMaxHandles> handles;
   FindData* dta = nullptr;  // none set: the transfer area of DOS's own below
   FindData own_dta{};
+  // Declared before the searches, whose pending look-ups it serves, so that it outlives them.
+  LookupHelpers lookup_helpers;
   std::map<uint32_t, Search> searches;
   uint32_t next_search = 1;
   std::string console_line;  // a typed line that reads have not taken yet
@@ -85,6 +89,8 @@ struct DosState {
   // What searches and attribute calls learnt of host entries in the run.
   AttributeRecords attribute_records;
   OpenedAhead opened_ahead;
+  // The host times behind the stamps that 5700h read clamped in the run.
+  ClampedStamps clamped_stamps;
 };
 
 }  // namespace pc::dos

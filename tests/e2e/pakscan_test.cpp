@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -207,52 +210,121 @@ TEST_F(PakscanRun, UsageText) {
   }
 }
 
+// A listing larger than a full pipe and a buffer can take, into a pipe that nobody reads until
+// it is full, ended by Ctrl-C or SIGINT: the fixture's files and the pipe.
+class PakscanInterrupted : public PakscanRun {
+ protected:
+  static constexpr int kMore = 6000;  // files listed
+
+  void SetUp() override {
+    PakscanRun::SetUp();
+    for (int i = 0; i < kMore; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%04d.EXE", i);
+      work_.Write(name, std::string(64, 'M'));
+    }
+    pipe_path_ = tools_.File("listing.pipe");
+    ASSERT_EQ(::mkfifo(pipe_path_.c_str(), 0600), 0);
+    reader_ = ::open(pipe_path_.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader_, 0);
+  }
+  void TearDown() override {
+    if (reader_ >= 0) ::close(reader_);
+  }
+
+  // Waits until the listing waits on the full pipe: what it holds stops growing.
+  ::testing::AssertionResult AwaitFullPipe() const {
+    int queued = 0, before = -1;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         (queued <= 32768 || queued != before) && std::chrono::steady_clock::now() < deadline;) {
+      before = queued;
+      std::this_thread::sleep_for(200ms);
+      ::ioctl(reader_, FIONREAD, &queued);
+    }
+    if (queued > 32768) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the pipe holds " << queued << " bytes";
+  }
+
+  // Everything that reaches the pipe until the writer has gone.
+  std::string Drain() {
+    std::string listed;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         std::chrono::steady_clock::now() < deadline;) {
+      char buffer[65536];
+      ssize_t n = ::read(reader_, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n > 0) listed.append(buffer, static_cast<size_t>(n));
+      if (n < 0) std::this_thread::sleep_for(5ms);
+    }
+    ::close(reader_);
+    reader_ = -1;
+    return listed;
+  }
+
+  // What had been listed reached the pipe in whole lines, and the listing was cut short.
+  static void ExpectWholeLinesOfAPart(const std::string& listed) {
+    EXPECT_TRUE(listed.ends_with("\r\n"))
+        << "ends with \"" << listed.substr(listed.size() - 20) << "\"";
+    size_t lines = 0;
+    for (size_t pos = 0; (pos = listed.find("not compressed - F", pos)) != std::string::npos;
+         ++pos) {
+      ++lines;
+    }
+    EXPECT_GT(lines, 2000u);
+    EXPECT_LT(lines, static_cast<size_t>(kMore)) << "the listing was not cut short";
+  }
+
+  std::string pipe_path_;
+  int reader_ = -1;
+};
+
 // Ctrl-C at the terminal while the listing goes to a pipe that is full: PAKSCAN ends with exit
 // code 255 at its next DOS call, and what it had listed reaches the pipe in whole lines.
-TEST_F(PakscanRun, CtrlCEndsARedirectedListingWithItsOutputWritten) {
-  constexpr int kMore = 6000;  // listed, more than a full pipe and a buffer can take
-  for (int i = 0; i < kMore; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%04d.EXE", i);
-    work_.Write(name, std::string(64, 'M'));
-  }
-  std::string pipe_path = tools_.File("listing.pipe");
-  ASSERT_EQ(::mkfifo(pipe_path.c_str(), 0600), 0);
-  int reader = ::open(pipe_path.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  env_["E2E_OUT"] = pipe_path;
+TEST_F(PakscanInterrupted, CtrlCEndsARedirectedListingWithItsOutputWritten) {
+  env_["E2E_OUT"] = pipe_path_;
   StartCommand(Pakscan(kRedirected, {}));
-
-  // The listing waits once the pipe is full: what it holds stops growing.
-  int queued = 0, before = -1;
-  for (auto deadline = std::chrono::steady_clock::now() + 30s;
-       (queued <= 32768 || queued != before) && std::chrono::steady_clock::now() < deadline;) {
-    before = queued;
-    std::this_thread::sleep_for(200ms);
-    ::ioctl(reader, FIONREAD, &queued);
-  }
-  ASSERT_GT(queued, 32768);
+  ASSERT_TRUE(AwaitFullPipe());
   term_->Type("\x03");
   std::this_thread::sleep_for(100ms);
-
-  std::string listed;
-  for (auto deadline = std::chrono::steady_clock::now() + 30s;
-       std::chrono::steady_clock::now() < deadline;) {
-    char buffer[65536];
-    ssize_t n = ::read(reader, buffer, sizeof buffer);
-    if (n == 0) break;  // the writer has gone
-    if (n > 0) listed.append(buffer, static_cast<size_t>(n));
-    if (n < 0) std::this_thread::sleep_for(5ms);
-  }
-  ::close(reader);
+  std::string listed = Drain();
   EXPECT_EQ(Finish(), 255);
-  ASSERT_TRUE(listed.ends_with("\r\n"));
-  size_t lines = 0;
-  for (size_t pos = 0; (pos = listed.find("not compressed - F", pos)) != std::string::npos; ++pos) {
-    ++lines;
+  ExpectWholeLinesOfAPart(listed);
+}
+
+// Without a terminal, SIGINT is the Ctrl-C key in the same way.
+TEST_F(PakscanInterrupted, SigintEndsAListingWithoutATerminalLikeCtrlC) {
+  std::string err_path = tools_.File("err.txt");
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setsid();  // no controlling terminal: /dev/tty cannot be opened
+    int in = ::open("/dev/null", O_RDONLY);
+    int out = ::open(pipe_path_.c_str(), O_WRONLY);
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(work_.path().c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    for (const auto& [name, value] : env_) {
+      if (value.empty()) {
+        ::unsetenv(name.c_str());
+      } else {
+        ::setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+    std::string program = bin_ + "/pakscan";
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
   }
-  EXPECT_GT(lines, 2000u);
-  EXPECT_LT(lines, static_cast<size_t>(kMore)) << "the listing was cut short";
+  ASSERT_TRUE(AwaitFullPipe());
+  ASSERT_EQ(::kill(pid, SIGINT), 0);
+  std::this_thread::sleep_for(100ms);
+  std::string listed = Drain();
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << "status " << status;
+  ExpectWholeLinesOfAPart(listed);
+  EXPECT_EQ(tools_.Read("err.txt"), "");
 }
 
 // What `file -b` says of a file: "0.91", "0.90" or "" for LZEXE's versions.
@@ -286,6 +358,98 @@ TEST_F(PakscanRun, AgreesWithTheFileCommand) {
   }
   EXPECT_EQ(pakscan_says["A.EXE"], "0.91");
   EXPECT_EQ(pakscan_says["C.EXE"], "0.90");
+}
+
+// A tree of a collection: the files of the listing's tests in two directories, with an EXEPACK
+// program, a text named *.EXE, a name outside code page 437, one that is not UTF-8 and a link
+// back to the top.
+class PakscanTree : public PakscanRun {
+ protected:
+  void SetUp() override {
+    PakscanRun::SetUp();
+    namespace fs = std::filesystem;
+    const fs::path work = work_.path();
+    fs::create_directories(work / "tree/games");
+    fs::copy_file(work / "A.EXE", work / "tree/A.EXE");
+    fs::copy_file(work / "C.EXE", work / "tree/C.EXE");
+    fs::copy_file(work / "B.EXE", work / "tree/games/B.EXE");
+    fs::copy_file(work / "D.EXE", work / "tree/games/D.EXE");
+    fs::copy_file(work / "A.EXE", work / "tree/games/日本.EXE");
+    fs::copy_file(work / "B.EXE", work / "tree/games/\xff.EXE");
+    fs::copy_file(TESTDATA_DIR "/packed16/RELOCS.EXE", work / "tree/games/PACKED.EXE");
+    work_.Write("tree/games/README.EXE", "not a program, but named like one\n");
+    work_.Write("tree/NOTES.TXT", "not scanned");
+    fs::create_symlink("..", work / "tree/games/loop");
+  }
+  std::string Size(const std::string& name) const {
+    return std::to_string(std::filesystem::file_size(work_.File(name)));
+  }
+  // The records in order: path as written, kind, version, size.
+  std::vector<std::vector<std::string>> Records() const {
+    return {{"tree/A.EXE", "lzexe", "0.91", Size("tree/A.EXE")},
+            {"tree/C.EXE", "lzexe", "0.90", Size("tree/C.EXE")},
+            {"tree/games/B.EXE", "plain", "", Size("tree/games/B.EXE")},
+            {"tree/games/D.EXE", "plain", "", "4"},
+            {"tree/games/PACKED.EXE", "exepack", "", Size("tree/games/PACKED.EXE")},
+            {"tree/games/README.EXE", "not-mz", "", Size("tree/games/README.EXE")},
+            {"tree/games/日本.EXE", "lzexe", "0.91", Size("tree/games/日本.EXE")},
+            {"tree/games/\\xff.EXE", "plain", "", Size("tree/games/\xff.EXE")}};
+  }
+  HeadlessRun Scan(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{bin_ + "/pakscan"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunHeadless(argv, work_.path(), env_, "", 30s);
+  }
+};
+
+TEST_F(PakscanTree, RecordsInBothFormats) {
+  std::string tsv = "path\tkind\tversion\tsize\n", json;
+  for (const std::vector<std::string>& r : Records()) {
+    tsv += r[0] + "\t" + r[1] + "\t" + r[2] + "\t" + r[3] + "\n";
+    std::string path = r[0];
+    if (path.find('\\') != std::string::npos) path.insert(path.find('\\'), "\\");
+    json += "{\"path\":\"" + path + "\",\"kind\":\"" + r[1] + "\",\"version\":\"" + r[2] +
+            "\",\"size\":" + r[3] + "}\n";
+  }
+  HeadlessRun as_tsv = Scan({"--recursive", "--format=tsv", "tree"});
+  EXPECT_EQ(as_tsv.status, 0);
+  EXPECT_EQ(as_tsv.out, tsv);
+  EXPECT_EQ(as_tsv.err, "");
+  HeadlessRun as_json = Scan({"--format=json", "tree", "--recursive"});
+  EXPECT_EQ(as_json.status, 0);
+  EXPECT_EQ(as_json.out, json);
+
+  // Followed, the link leads back to the top, which is not entered a second time.
+  HeadlessRun followed = Scan({"--recursive", "--follow", "--format=tsv", "tree"});
+  EXPECT_EQ(followed.status, 0);
+  EXPECT_EQ(followed.out, tsv);
+  EXPECT_EQ(followed.err, "pakscan: tree/games/loop: directory loop, not entered again\n");
+}
+
+TEST_F(PakscanTree, FiltersAsInTheListing) {
+  std::string compressed, others;
+  for (const std::vector<std::string>& r : Records()) {
+    std::string line = r[0] + ": " + r[1] + (r[2].empty() ? "" : " " + r[2]) + "\n";
+    (r[1] == "lzexe" ? compressed : others) += line;
+  }
+  HeadlessRun c = Scan({"--recursive", "/C", "tree"});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.out, compressed);
+  HeadlessRun u = Scan({"--recursive", "tree", "/u"});
+  EXPECT_EQ(u.status, 0);
+  EXPECT_EQ(u.out, others);
+}
+
+// At the terminal the records follow what was there: no screen clearing, no box, LF line ends.
+TEST_F(PakscanTree, AtTheTerminalOnlyTheRecords) {
+  StartCommand(Pakscan(kAfterEarlierOutput, {"--recursive", "/C", "tree/A.EXE", "tree/C.EXE"}));
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_TRUE(ShowsRows(*term_, 1,
+                        "earlier output\n"
+                        "tree/A.EXE: lzexe 0.91\n"
+                        "tree/C.EXE: lzexe 0.90\n"
+                        "\n"));
+  EXPECT_EQ(term_->bells(), 0);
 }
 
 }  // namespace

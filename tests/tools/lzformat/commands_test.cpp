@@ -37,7 +37,11 @@ Bytes ProgramFile(size_t image, uint32_t seed, size_t trailer = 0) {
 // at CS:0 followed by "RB".
 Bytes ExepackedFile(uint32_t rb_offset, size_t trailer = 0) {
   ExeFile exe = lztest::SyntheticProgram(20000, 3);
+  // EXEPACK's programs start at its unpacker, right behind the variables that end in "RB", and
+  // carry no relocations of their own.
   exe.header.cs = 0x400;
+  exe.header.ip = static_cast<uint16_t>(rb_offset + 2);
+  exe.relocations.clear();
   std::memcpy(exe.image.data() + 0x4000 + rb_offset, "RB", 2);
   exe.trailer = lztest::RandomBytes(trailer, 4);
   return WriteExe(exe);
@@ -266,7 +270,7 @@ TEST(UnlzexeCommandTest, WritesTheDecompressedProgram) {
     testsupport::ScratchDir dir;
     const Bytes packed = old ? lztest::WriteLz090(original) : CompressExe(original).file;
     dir.WriteBytes("prog.exe", packed);
-    dir.WriteBytes("$newtmp$.exe", {1, 2, 3});  // an old target, in another case
+    dir.WriteBytes("$newtmp$.exe", {});  // made empty for it beforehand, in another case
     const Report run = Unlzexe(dir, "PROG.EXE", "$NEWTMP$.EXE");
     EXPECT_EQ(run.status, ExitStatus::kDone) << run.text;
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"$newtmp$.exe", "prog.exe"}));
@@ -309,6 +313,19 @@ TEST(UnlzexeCommandTest, RefusesWithoutWritingTheTarget) {
   const Report missing = Unlzexe(dir, "NONE.EXE", "OUT.EXE");
   EXPECT_EQ(missing.status, ExitStatus::kFailed);
   EXPECT_TRUE(dir.Names().empty());
+}
+
+// A target with contents is someone's file: it is never replaced.
+TEST(UnlzexeCommandTest, LeavesAnExistingTargetAlone) {
+  testsupport::ScratchDir dir;
+  const Bytes packed = CompressExe(ParseExe(ProgramFile(20000, 15))).file;
+  dir.WriteBytes("PROG.EXE", packed);
+  dir.WriteBytes("out.exe", {1, 2, 3});
+  const Report run = Unlzexe(dir, "PROG.EXE", "OUT.EXE");
+  EXPECT_EQ(run.status, ExitStatus::kFailed);
+  EXPECT_FALSE(RowWith(run, "OUT.EXE already exists").empty()) << run.text;
+  EXPECT_EQ(dir.ReadBytes("out.exe"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"PROG.EXE", "out.exe"}));
 }
 
 }  // namespace
