@@ -29,6 +29,8 @@ class ScratchDir {
   void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const;
   std::string Read(const std::string& name) const;
   std::vector<uint8_t> ReadBytes(const std::string& name) const;
+  // Whether there is an entry of that name; a symbolic link counts even when what it names is not
+  // there.
   bool Exists(const std::string& name) const;
   // Copies a host file in under `name`.
   void CopyIn(const std::filesystem::path& from, const std::string& name) const;
