@@ -7,10 +7,10 @@
 #include <map>
 
 #include "exe_file.h"
-#include "host_file.h"
-#include "tests/tools/lzformat/lz090_writer.h"
 #include "framed_screen.h"
+#include "host_file.h"
 #include "session.h"
+#include "tests/tools/lzformat/lz090_writer.h"
 
 namespace e2e {
 namespace {

@@ -16,8 +16,8 @@
 
 #include "exe_file.h"
 #include "host_file.h"
-#include "tests/tools/lzformat/lz090_writer.h"
 #include "session.h"
+#include "tests/tools/lzformat/lz090_writer.h"
 
 namespace e2e {
 namespace {

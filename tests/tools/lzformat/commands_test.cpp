@@ -53,7 +53,8 @@ struct Report {
   std::string text;
 };
 
-Report Lzexe(const testsupport::ScratchDir& dir, const std::string& name, const std::string& answers = "") {
+Report Lzexe(const testsupport::ScratchDir& dir, const std::string& name,
+             const std::string& answers = "") {
   const testsupport::InDirectory here(dir.path());
   std::istringstream in(answers);
   std::ostringstream out;
@@ -61,7 +62,8 @@ Report Lzexe(const testsupport::ScratchDir& dir, const std::string& name, const 
   return {status, Rows(out.str()), out.str()};
 }
 
-Report Unlzexe(const testsupport::ScratchDir& dir, const std::string& source, const std::string& target) {
+Report Unlzexe(const testsupport::ScratchDir& dir, const std::string& source,
+               const std::string& target) {
   const testsupport::InDirectory here(dir.path());
   std::ostringstream out;
   const ExitStatus status = RunUnlzexe(source, target, out);

@@ -87,7 +87,8 @@ bool Load(const std::filesystem::path& path, std::vector<Input>& inputs) {
   const tools::FileResult<tools::Bytes> file = tools::ReadHostFile(path);
   if (!file.ok()) return false;
   try {
-    inputs.push_back({path.filename().string(), lzformat::ParseExe(file.value()), file.value().size()});
+    inputs.push_back(
+        {path.filename().string(), lzformat::ParseExe(file.value()), file.value().size()});
   } catch (const lzformat::FormatError& e) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), e.what());
     return false;
