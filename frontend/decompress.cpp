@@ -59,7 +59,7 @@ void SwapFiles(const std::string& source, const std::string& backup) {
     Print(RenameFailure(backup, source, undone), kRollbackErrorRow, kFirstColumn,
           static_cast<int16_t>(HiliteColor + kAttrBlink));
   }
-  ClosingWithoutRestore(ExitStatus::kFailed);
+  ClosingWithoutRestore(ExitStatus::kFileFailed);
 }
 
 [[noreturn]] void DecompressionSummary(const std::string& source, const std::string& backup) {
@@ -100,7 +100,7 @@ void Decompression() {
   // found, may have failed, or may have refused below the rows that are read.
   if (!StampFile(kTemporaryName)) {
     PrintError(" FILE " + kTemporaryName + " NOT FOUND.  " + source + " WAS NOT DECOMPRESSED. ");
-    Ending(ExitStatus::kRefused);
+    Ending(ExitStatus::kNoResult);
   }
   SwapFiles(source, backup);
   DecompressionSummary(source, backup);

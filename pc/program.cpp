@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "pc/dos/output_failure.h"
+#include "pc/exit_status.h"
 #include "pc/dos/process.h"
 #include "pc/host/cp437.h"
 #include "pc/host/stdio_host.h"
@@ -18,8 +19,6 @@ extern char** environ;
 namespace pc {
 
 namespace {
-
-constexpr int kInternalErrorStatus = 70;  // the program stopped on a fault of its own
 
 // The program's name as DOS shows it: its file's name in capitals.
 std::string ProgramName(const Machine& machine) {
@@ -104,7 +103,7 @@ int RunProgram(int argc, char** argv, ProgramMain main) {
     return RunOn(machine, main);
   } catch (const std::exception& e) {
     host->Notice(std::filesystem::path(machine.program_path).filename().string() + ": " + e.what());
-    return kInternalErrorStatus;
+    return kInternalFaultStatus;
   }
 }
 

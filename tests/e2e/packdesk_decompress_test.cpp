@@ -151,7 +151,7 @@ TEST_F(PackdeskDecompress, DecompressorMissing) {
   CompressedProg();
   OnlyOnPath({"lzexe", "upackexe", "comtoexe"});
   Start("packdesk", {"prog", "/u"});
-  EXPECT_EQ(Finish(), 2);
+  EXPECT_EQ(Finish(), 4);
   const Terminal& t = *term_;
   EXPECT_TRUE(ShowsRows(t, 1, R"(
  DECOMPRESS PROG.EXE

@@ -244,7 +244,7 @@ TEST_F(ComExeTest, RenameOntoAnExistingExeFileIsReported) {
   WriteFile("PROG.EXE", "another program");
   Children({Child{.lines = {kRefusalLine}, .reads = 2}});
   host.AtPrompt({kKeyY});
-  EXPECT_EQ(Run(" PROG.COM"), 4);
+  EXPECT_EQ(Run(" PROG.COM"), 9);
   const std::string report = " CAN'T RENAME PROG.COM TO PROG.EXE: DOS ERROR 5 (ACCESS DENIED). ";
   EXPECT_EQ(Text(19, 1, static_cast<int>(report.size())), report);
   EXPECT_EQ(Text(19, 75, 1), "\xBD");  // the dialog's box edge around it

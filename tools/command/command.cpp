@@ -1,6 +1,7 @@
 // The command interpreter: "command.com /C NAME ARGUMENTS..." runs the program NAME, found on
 // the search path without regard to letter case, with the arguments as they stand, and ends
-// with its exit code. No shell ever sees the command.
+// with its exit code. A program it cannot find, or cannot start, is "Bad command or file name"
+// and the interpreter's own exit code for it. No shell ever sees the command.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/dos/exec.h"
+
 namespace {
 
 constexpr std::string_view kRunSwitch = "/C";
 constexpr std::string_view kBadCommand = "Bad command or file name\n";
-constexpr int kBadCommandExit = 1;
+constexpr int kUsageExit = 1;
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -62,10 +65,10 @@ std::string FindProgram(const std::string& name) {
   }
 }
 
-int BadCommand() {
+int BadCommand(uint8_t exit_code) {
   std::fwrite(kBadCommand.data(), 1, kBadCommand.size(), stdout);
   std::fflush(stdout);
-  return kBadCommandExit;
+  return exit_code;
 }
 
 }  // namespace
@@ -73,14 +76,14 @@ int BadCommand() {
 int main(int argc, char** argv) {
   if (argc < 2 || !SameIgnoringCase(argv[1], kRunSwitch)) {
     std::fprintf(stderr, "usage: command.com /C program [arguments]\n");
-    return kBadCommandExit;
+    return kUsageExit;
   }
   if (argc < 3) return 0;
   std::string name = argv[2];
   std::string program = name.empty() ? std::string() : FindProgram(name);
-  if (program.empty()) return BadCommand();
+  if (program.empty()) return BadCommand(pc::dos::kInterpreterNotFound);
   std::string base = program.substr(program.rfind('/') + 1);
   argv[2] = base.data();
   ::execv(program.c_str(), argv + 2);
-  return BadCommand();
+  return BadCommand(pc::dos::kInterpreterCannotStart);
 }
