@@ -75,6 +75,16 @@ void LoadEnvironment(Machine& machine) {
   }
 }
 
+// A program is headless when neither its input nor its output is a terminal, whether or not it
+// has a controlling terminal: a script's run never takes the terminal over. Otherwise it uses the
+// controlling terminal, unless it has none or that one cannot address the cursor.
+std::unique_ptr<Host> ChooseHost() {
+  std::unique_ptr<Host> host;
+  if (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO)) host = TerminalHost::Open();
+  if (!host) host = std::make_unique<StdioHost>();
+  return host;
+}
+
 }  // namespace
 
 int RunOn(Machine& machine, ProgramMain main) {
@@ -92,8 +102,7 @@ int RunOn(Machine& machine, ProgramMain main) {
 
 int RunProgram(int argc, char** argv, ProgramMain main) {
   HoldClosedStandardDescriptors();
-  std::unique_ptr<Host> host = TerminalHost::Open();
-  if (!host) host = std::make_unique<StdioHost>();
+  std::unique_ptr<Host> host = ChooseHost();
   Machine machine(*host);
   machine.command_tail = CommandTailFrom(argc, argv);
   LoadEnvironment(machine);
