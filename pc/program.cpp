@@ -3,10 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 
+#include "dosname/host_names.h"
+#include "dosname/letter_case.h"
 #include "pc/dos/output_failure.h"
 #include "pc/exit_status.h"
 #include "pc/dos/process.h"
@@ -23,7 +24,7 @@ namespace {
 // The program's name as DOS shows it: its file's name in capitals.
 std::string ProgramName(const Machine& machine) {
   std::string name = std::filesystem::path(machine.program_path).filename().string();
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : name) c = dosname::AsciiUpper(c);
   return name;
 }
 
@@ -54,14 +55,16 @@ void HoldClosedStandardDescriptors() {
   }
 }
 
-// The command tail DOS would hand over: a blank before each word.
+// The command tail DOS would hand over: a blank before each word, each character that code page
+// 437 cannot show as the stand-in a DOS name has for it, so that a host name typed on the
+// command line names its file.
 std::string CommandTailFrom(int argc, char** argv) {
   std::string tail;
 // GCC 12 at -O3 takes the copy inside `" " + word` for one that overlaps itself (its known
 // -Wrestrict false positive for a literal added to a temporary string); the two never overlap.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
-  for (int i = 1; i < argc; ++i) tail += " " + Utf8ToCp437(argv[i]);
+  for (int i = 1; i < argc; ++i) tail += " " + dosname::DosText(argv[i]);
 #pragma GCC diagnostic pop
   return tail;
 }

@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
+#include "dosname/host_names.h"
 #include "pc/dos/opened_ahead.h"
 #include "pc/dos/service.h"
 #include "pc/dos/state.h"
-#include "pc/host/cp437.h"
 #include "pc/host/dos_attributes.h"
 #include "pc/host/dos_paths.h"
 #include "pc/host/host_files.h"
@@ -103,7 +103,7 @@ Status Rename(std::string_view from, std::string_view to) {
     bool same = target.exists && SameEntry(target.st, source.st);
     if (target.exists && !same) return Status::Failure(Error::kAccessDenied);
     // The new name as given: a change of letter case only is a rename too.
-    std::string new_path = JoinHostPath(target.dir, Cp437ToUtf8(target.leaf));
+    std::string new_path = JoinHostPath(target.dir, dosname::HostName(target.leaf));
     if (new_path == source.path) return Status::Success();
     if (hostfs::Rename(source.path, new_path, !same) != 0) {
       return HostFailure(errno, Transfer::kChange, Error::kPathNotFound);

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "dosname/host_names.h"
 #include "pc/dos/directory.h"
 #include "pc/dos/pattern.h"
 #include "pc/dos/service.h"
 #include "pc/dos/state.h"
-#include "pc/host/cp437.h"
 #include "pc/host/dos_attributes.h"
 #include "pc/host/dos_paths.h"
 #include "pc/host/dos_time.h"
@@ -102,7 +102,7 @@ std::vector<EntryLookup> ReadNames(Search& s, std::vector<EntryLookup> names) {
       s.listing_error = s.listing->error();
       break;
     }
-    if (!MatchesDosPattern(s.pattern, Utf8ToCp437(*next))) continue;
+    if (!MatchesDosPattern(s.pattern, dosname::DosName(*next))) continue;
     names.emplace_back().path = JoinHostPath(s.dir, *next);
   }
   return names;
@@ -140,7 +140,7 @@ Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
         DosAttributes(JoinHostPath(s.dir, host_name), st, State().attribute_records);
     if (!Selected(attributes, s.attributes)) return Status::Failure(Error::kNoMoreFiles);
     ++s.delivered;
-    Report(dta, serial, s, Utf8ToCp437(host_name), st, attributes);
+    Report(dta, serial, s, dosname::DosName(host_name), st, attributes);
     return Status::Success();
   }
   for (;;) {
@@ -174,13 +174,13 @@ Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
         if (!Selected(attributes, s.attributes)) continue;
         ++s.delivered;
         size_t name_at = s.dir.back() == '/' ? s.dir.size() : s.dir.size() + 1;
-        Report(dta, serial, s, Utf8ToCp437(e.path.substr(name_at)), e.st, attributes);
+        Report(dta, serial, s, dosname::DosName(e.path.substr(name_at)), e.st, attributes);
         return Status::Success();
       }
       default:
         return Status::Failure(Error::kNoMoreFiles);
     }
-    std::string cp437 = Utf8ToCp437(name);
+    std::string cp437 = dosname::DosName(name);
     if (!MatchesDosPattern(s.pattern, cp437)) continue;
     struct stat st {};
     if (hostfs::Stat(path, st) != 0) {

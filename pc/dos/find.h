@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dosname/host_names.h"
 #include "pc/dos/status.h"
 
 namespace pc::dos {
@@ -22,11 +23,12 @@ struct FindRecord {
 #pragma pack(pop)
 static_assert(sizeof(FindRecord) == 43);
 
-inline constexpr size_t kLongNameBytes = 256;
+inline constexpr size_t kLongNameBytes = dosname::kLongestDosName + 1;
 
 // The disk transfer area of a search on this platform: DOS's record followed by the entry's
-// whole name. Host names can be longer than DOS's 12 characters: `name` then holds the first 12,
-// and `long_name` always holds the whole name (code page 437, zero-ended).
+// whole name. Host names, and the stand-ins in their DOS names, can be longer than DOS's 12
+// characters: `name` then holds the first 12, and `long_name` always holds the whole name (code
+// page 437, zero-ended).
 struct FindData {
   FindRecord record;
   char long_name[kLongNameBytes];

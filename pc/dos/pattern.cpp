@@ -1,6 +1,6 @@
 #include "pc/dos/pattern.h"
 
-#include "pc/host/dos_paths.h"
+#include "dosname/letter_case.h"
 
 namespace pc::dos {
 
@@ -25,7 +25,8 @@ bool MatchesPart(std::string_view pattern, std::string_view part) {
       if (p != '?') return false;
       continue;
     }
-    if (p != '?' && DosUpper(static_cast<uint8_t>(p)) != DosUpper(static_cast<uint8_t>(part[i]))) {
+    if (p != '?' && dosname::DosUpper(static_cast<uint8_t>(p)) !=
+                        dosname::DosUpper(static_cast<uint8_t>(part[i]))) {
       return false;
     }
   }

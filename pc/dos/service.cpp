@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "dosname/letter_case.h"
 #include "pc/bios/keyboard.h"
 #include "pc/dos/interrupts.h"
 #include "pc/dos/opened_ahead.h"
@@ -51,7 +52,7 @@ uint8_t PromptUser(const CriticalError& e) {
   for (;;) {
     auto key = static_cast<uint8_t>(bios::ReadKey() & 0xFF);
     uint8_t answer;
-    switch (DosUpper(key)) {
+    switch (dosname::DosUpper(key)) {
       case 'A':
         answer = kCritAbort;
         break;

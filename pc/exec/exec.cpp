@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "dosname/letter_case.h"
 #include "pc/bios/keyboard.h"
 #include "pc/dos/service.h"
 #include "pc/exec/child_run.h"
@@ -27,7 +28,7 @@ const std::map<std::string, std::string> kTerminalEnvironment{
 
 bool IsInterpreter(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);  // the drive
-  return SameDosName(name, kInterpreterName);
+  return dosname::SameDosName(name, kInterpreterName);
 }
 
 // The interpreter's host file: beside the running program (as in the build tree), else in the

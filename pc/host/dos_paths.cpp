@@ -6,8 +6,9 @@
 #include <climits>
 #include <vector>
 
+#include "dosname/entry_match.h"
+#include "dosname/letter_case.h"
 #include "pc/dos/state.h"
-#include "pc/host/cp437.h"
 #include "pc/host/host_files.h"
 #include "pc/machine.h"
 
@@ -21,12 +22,6 @@ bool IsSeparator(char c) {
 bool HasWildcard(std::string_view s) {
   return s.find_first_of("*?") != std::string_view::npos;
 }
-
-// Code page 437 small letters with a capital in the code page.
-constexpr struct {
-  uint8_t small, capital;
-} kAccentedCase[] = {{0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
-                     {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
 
 int HostWorkingDirectory(std::string& cwd) {
   std::string& known = Machine::Current().dos().working_directory;
@@ -65,7 +60,7 @@ size_t FindSeparator(std::string_view name, size_t from) {
 // Appends a code page 437 component to a host path, as the host spells it.
 void AppendComponent(std::string& path, std::string_view component) {
   if (path.empty() || path.back() != '/') path += '/';
-  AppendCp437AsUtf8(path, component);
+  path += dosname::HostName(component);
 }
 
 DosPath Fail(DosPath p, NameFault fault, int host_error = 0) {
@@ -82,22 +77,6 @@ DosPath LookupFailure(DosPath p, int error) {
 
 }  // namespace
 
-uint8_t DosUpper(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
-  for (auto pair : kAccentedCase) {
-    if (c == pair.small) return pair.capital;
-  }
-  return c;
-}
-
-bool SameDosName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (DosUpper(static_cast<uint8_t>(a[i])) != DosUpper(static_cast<uint8_t>(b[i]))) return false;
-  }
-  return true;
-}
-
 std::string JoinHostPath(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir.back() == '/') return dir + name;
   return dir + "/" + name;
@@ -105,31 +84,21 @@ std::string JoinHostPath(const std::string& dir, const std::string& name) {
 
 int FindEntry(const std::string& dir, std::string_view component, std::string& host_name,
               struct stat& st) {
-  std::string exact = Cp437ToUtf8(component);
+  std::string exact = dosname::HostName(component);
   if (hostfs::Stat(JoinHostPath(dir, exact), st) == 0) {
     host_name = exact;
     return 0;
   }
   if (errno != ENOENT) return errno;
 
-  // No entry of that spelling: read the directory. A name whose code page 437 form is the
-  // component byte for byte ranks before a case variant.
+  // No entry of that spelling: read the directory.
   hostfs::Directory listing(dir);
-  std::string best;
-  int best_rank = 2;
-  while (auto name = listing.Next()) {
-    std::string cp437 = Utf8ToCp437(*name);
-    if (!SameDosName(cp437, component)) continue;
-    int rank = cp437 == component ? 0 : 1;
-    if (rank < best_rank || (rank == best_rank && *name < best)) {
-      best = *name;
-      best_rank = rank;
-    }
-  }
+  dosname::EntryMatch match(component);
+  while (auto name = listing.Next()) match.Consider(*name);
   if (listing.error() != 0) return listing.error();
-  if (best_rank == 2) return ENOENT;
-  if (hostfs::Stat(JoinHostPath(dir, best), st) != 0) return errno;
-  host_name = best;
+  if (!match.chosen()) return ENOENT;
+  if (hostfs::Stat(JoinHostPath(dir, *match.chosen()), st) != 0) return errno;
+  host_name = *match.chosen();
   return 0;
 }
 
@@ -139,7 +108,7 @@ DosPath ResolveDosName(std::string_view name, Leaf leaf) {
   if (name.size() > kMaxDosName) return Fail(p, NameFault::kBadPath);
 
   if (name.size() >= 2 && name[1] == ':') {
-    uint8_t letter = DosUpper(static_cast<uint8_t>(name[0]));
+    uint8_t letter = dosname::DosUpper(static_cast<uint8_t>(name[0]));
     if (letter < 'A' || letter > 'Z') return Fail(p, NameFault::kInvalidDrive);
     p.drive = static_cast<uint8_t>(letter - 'A');
     if (p.drive == kDriveA || p.drive == kDriveB) return Fail(p, NameFault::kNoDisk);
@@ -191,7 +160,7 @@ DosPath ResolveDosName(std::string_view name, Leaf leaf) {
       return p;
     }
     size_t slash = base.rfind('/');
-    p.leaf = Utf8ToCp437(std::string_view(base).substr(slash + 1));
+    p.leaf = dosname::DosName(std::string_view(base).substr(slash + 1));
     p.path = base;
     p.dir = base.substr(0, std::max<size_t>(slash, 1));
     if (leaf == Leaf::kUnchecked) return p;
@@ -237,7 +206,7 @@ DosPath ResolveDosName(std::string_view name, Leaf leaf) {
   std::string host_name;
   int error = FindEntry(p.dir, entry, host_name, p.st);
   if (error == ENOENT) {
-    p.path = JoinHostPath(p.dir, Cp437ToUtf8(entry));
+    p.path = JoinHostPath(p.dir, dosname::HostName(entry));
     return p;
   }
   if (error != 0) return LookupFailure(p, error);
@@ -252,7 +221,7 @@ int DosWorkingDirectory(std::string& path) {
   path.clear();
   for (std::string_view component : SplitHostPath(cwd)) {
     if (!path.empty()) path += '\\';
-    path += Utf8ToCp437(component);
+    path += dosname::DosName(component);
   }
   return 0;
 }

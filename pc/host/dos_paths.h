@@ -2,7 +2,8 @@
 // current directory is the host's working directory; drives A: and B: are floppy drives without a
 // disk. Each component of a name matches a host entry without regard to letter case: the exact
 // spelling is tried first (one host call), then the directory is read; among several case
-// variants the first in byte order wins. Host names are UTF-8, DOS names code page 437.
+// variants the first in byte order wins. Host names are UTF-8, DOS names code page 437, with
+// stand-ins for what a DOS name cannot hold (dosname/host_names.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -11,20 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "dosname/host_names.h"
+
 namespace pc {
 
 inline constexpr uint8_t kDriveA = 0;  // drive numbers as int 24h passes them
 inline constexpr uint8_t kDriveB = 1;
 inline constexpr uint8_t kDriveC = 2;
 // The longest name before its closing zero. DOS's own buffer holds 127 bytes; here a name may be
-// as long as the longest host name, so that every name a search reports can be opened.
-inline constexpr size_t kMaxDosName = 255;
-
-// A code page 437 byte in upper case, as DOS compares file names (a-z and the accented small
-// letters that have a capital in the code page).
-uint8_t DosUpper(uint8_t c);
-// Two code page 437 names equal without regard to case.
-bool SameDosName(std::string_view a, std::string_view b);
+// as long as the DOS name of the longest host name, so that every name a search reports can be
+// opened.
+inline constexpr size_t kMaxDosName = dosname::kLongestDosName;
 
 // What stopped a DOS name from reaching a host entry.
 enum class NameFault : uint8_t {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "exe_file.h"
-#include "file_io.h"
+#include "host_file.h"
 #include "lz090_writer.h"
 #include "session.h"
 
@@ -84,9 +84,9 @@ File 5104 bytes.
 
 // A file in LZEXE 0.90's layout, named with its extension: the same workflow.
 TEST_F(PackdeskDecompress, DecompressesVersion090) {
-  std::optional<std::vector<uint8_t>> plain = lzformat::ReadWholeFile(TESTDATA_DIR "/RELOCS.EXE");
-  ASSERT_TRUE(plain);
-  std::vector<uint8_t> packed = lztest::WriteLz090(lzformat::ParseExe(*plain));
+  const tools::FileResult<tools::Bytes> plain = tools::ReadHostFile(TESTDATA_DIR "/RELOCS.EXE");
+  ASSERT_TRUE(plain.ok());
+  std::vector<uint8_t> packed = lztest::WriteLz090(lzformat::ParseExe(plain.value()));
   compressed_.assign(packed.begin(), packed.end());
   work_.Write("PROG.EXE", compressed_);
   SetModificationTime(work_.File("PROG.EXE"), TestStamp());

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "exe_file.h"
-#include "file_io.h"
+#include "host_file.h"
 #include "lz090_writer.h"
 #include "session.h"
 
@@ -43,10 +43,9 @@ class PakscanRun : public Session {
     HeadlessRun lzexe = RunHeadless({bin_ + "/lzexe", "A"}, work_.path(), env_, "N\n", 30s);
     ASSERT_EQ(lzexe.status, 0) << lzexe.out;
     work_.CopyIn(TESTDATA_DIR "/BIG.EXE", "B.EXE");
-    std::optional<std::vector<uint8_t>> plain =
-        lzformat::ReadWholeFile(TESTDATA_DIR "/OVERLAY.EXE");
-    ASSERT_TRUE(plain);
-    std::vector<uint8_t> lz090 = lztest::WriteLz090(lzformat::ParseExe(*plain));
+    const tools::FileResult<tools::Bytes> plain = tools::ReadHostFile(TESTDATA_DIR "/OVERLAY.EXE");
+    ASSERT_TRUE(plain.ok());
+    std::vector<uint8_t> lz090 = lztest::WriteLz090(lzformat::ParseExe(plain.value()));
     work_.Write("C.EXE", std::string(lz090.begin(), lz090.end()));
     work_.Write("D.EXE", "MZ\x01\x02");
     std::string other = work_.Read("B.EXE");

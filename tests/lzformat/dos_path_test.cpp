@@ -18,6 +18,9 @@ TEST(DosPathTest, ResolvesEachComponentIgnoringCase) {
   dir.Write("Sub/X.EXE", {1});
   dir.Write("exact.EXE", {1});
   dir.Write("EXACT.EXE", {1});
+  dir.Write("pr\xC3\xA9.exe", {1});    // pré.exe
+  dir.Write("\xE6\x97\xA5.exe", {1});  // 日.exe
+  dir.Write("{E697A5}.EXE", {1});      // a name that reads as a stand-in
   const lztest::InDirectory here(dir.path());
   const std::string root = dir.path().string();
 
@@ -39,6 +42,12 @@ TEST(DosPathTest, ResolvesEachComponentIgnoringCase) {
       {"C:PROG.EXE", "prog.exe"},  // the current directory of drive C
       {"C:\\" + root.substr(1) + "\\SUB\\X.EXE", root + "/Sub/X.EXE"},
       {"c:" + root + "/prog.EXE", root + "/prog.exe"},
+      // As the emulated DOS matches names: code page 437 capitals, stand-ins.
+      {"PR\xC3\x89.EXE", "pr\xC3\xA9.exe"},           // PRÉ.EXE
+      {"{E697A5}.EXE", "\xE6\x97\xA5.exe"},           // the stand-in, not the literal name
+      {"{7B}E697A5}.EXE", "{E697A5}.EXE"},            // which has its own
+      {"\xE6\x97\xA5.EXE", "\xE6\x97\xA5.exe"},       // the host character itself
+      {"SUB\\{E4B8AD}.NEW", "Sub/\xE4\xB8\xAD.NEW"},  // a new file gets the host name spelt
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ResolveDosPath(c.dos).string(), c.host) << c.dos;

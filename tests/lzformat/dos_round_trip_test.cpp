@@ -14,7 +14,7 @@
 #include "commands.h"
 #include "dos_harness.h"
 #include "exe_file.h"
-#include "file_io.h"
+#include "host_file.h"
 #include "lzexe_file.h"
 #include "temp_dir.h"
 
@@ -58,14 +58,15 @@ TEST_P(DosRoundTripTest, RunsTheSameBeforeAndAfter) {
   DOSTEST_SKIP_WITHOUT_DOSBOX();
   const Program& program = GetParam();
   const std::filesystem::path source = Source(program);
-  const std::optional<std::vector<uint8_t>> original = ReadWholeFile(source);
-  ASSERT_TRUE(original) << "missing test program " << source;
+  const tools::FileResult<tools::Bytes> read = tools::ReadHostFile(source);
+  ASSERT_TRUE(read.ok()) << "missing test program " << source;
+  const tools::Bytes& original = read.value();
   const std::string name = source.filename().string();
   const std::string stem = source.stem().string();
   const std::string tail = program.command_tail;
 
   lztest::TempDir dir;
-  dir.Write(name, *original);
+  dir.Write(name, original);
   const dostest::DosRun before = dostest::RunDos(dir.path(), name + tail);
   ASSERT_TRUE(before.ran) << before.error;
 
@@ -92,7 +93,7 @@ TEST_P(DosRoundTripTest, RunsTheSameBeforeAndAfter) {
   EXPECT_EQ(unpacked_run.output, before.output);
   EXPECT_EQ(unpacked_run.exit_code, before.exit_code);
 
-  const ExeFile a = ParseExe(*original);
+  const ExeFile a = ParseExe(original);
   const ExeFile b = ParseExe(dir.Read("UNPACKED.EXE"));
   EXPECT_EQ(b.image, a.image);
   EXPECT_EQ(b.trailer, a.trailer);

@@ -147,7 +147,7 @@ TEST_F(Searches, NonCodePageNamesAreConverted) {
   MakeFile("\xC3\xA9t\xC3\xA9.txt");  // été.txt
   MakeFile("\xE2\x82\xAC.eur");       // €.eur: no euro sign in code page 437
   EXPECT_EQ(All("*.TXT", 0), std::vector<std::string>{"\x82t\x82.txt"});
-  EXPECT_EQ(All("*.EUR", 0), std::vector<std::string>{"?.eur"});
+  EXPECT_EQ(All("*.EUR", 0), std::vector<std::string>{"{E282AC}.eur"});
 }
 
 TEST_F(Searches, DirectoryFilterWithoutAttributeRecords) {

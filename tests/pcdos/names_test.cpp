@@ -82,7 +82,7 @@ TEST_F(Names, MapOntoHostEntries) {
       {"SUB\\\\INNER.DAT", NameFault::kBadPath, "", false},
       {"S?B\\INNER.DAT", NameFault::kBadPath, "", false},
       {"\\..\\X", NameFault::kBadPath, "", false},
-      {std::string(256, 'A'), NameFault::kBadPath, "", false},
+      {std::string(pc::kMaxDosName + 1, 'A'), NameFault::kBadPath, "", false},
       {"SUB\\", NameFault::kBadName, "", false},
       {"C:", NameFault::kBadName, "", false},
       {"", NameFault::kBadName, "", false},

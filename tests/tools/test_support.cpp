@@ -1,11 +1,14 @@
 // Helpers for the tool tests.
 #include "test_support.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -41,6 +44,18 @@ namespace {
 
 uint16_t Word(const Bytes& data, size_t at) {
   return static_cast<uint16_t>(data.at(at) | (data.at(at + 1) << 8));
+}
+
+// Everything that can be read from `fd` until its end.
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
 }
 
 }  // namespace
@@ -88,18 +103,126 @@ ToolRun RunTool(const std::string& binary, const std::vector<std::string>& args,
     _exit(127);
   }
   close(pipe_fds[1]);
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    run.output.append(buffer, static_cast<size_t>(n));
-  }
+  run.output = ReadAll(pipe_fds[0]);
   close(pipe_fds[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return run;
+}
+
+namespace {
+
+// The fixed descriptors on which the tool under the shim finds its two pipes.
+constexpr int kReadyFd = 3;
+constexpr int kGoFd = 4;
+constexpr std::string_view kTempPrefix = ".dostool.";
+
+std::string StepName(const std::string& path, const std::filesystem::path& cwd) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(path, cwd, ec)) return ".";
+  const std::string name = std::filesystem::path(path).filename().string();
+  return name.starts_with(kTempPrefix) ? "TEMP" : name;
+}
+
+std::vector<std::string> ReadSteps(const std::filesystem::path& log,
+                                   const std::filesystem::path& cwd) {
+  std::vector<std::string> steps;
+  for (const std::string& line : Lines(ReadText(log))) {
+    std::istringstream words(line);
+    std::string step;
+    words >> step;
+    for (std::string path; words >> path;) step += " " + StepName(path, cwd);
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+std::vector<std::string> FaultEnvironment(const Faults& faults, const std::string& log) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!std::string_view(*e).starts_with("ASAN_OPTIONS=")) env.emplace_back(*e);
+  }
+  const char* asan = getenv("ASAN_OPTIONS");
+  // The shim comes before the sanitizer's runtime in the list of libraries.
+  env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                "verify_asan_link_order=0");
+  env.push_back("LD_PRELOAD=" FAULT_SHIM);
+  env.push_back("FAULT_LOG=" + log);
+  env.push_back("FAULT_READY_FD=" + std::to_string(kReadyFd));
+  env.push_back("FAULT_GO_FD=" + std::to_string(kGoFd));
+  if (!faults.fail_rename_to.empty())
+    env.push_back("FAULT_FAIL_RENAME_TO=" + faults.fail_rename_to);
+  if (!faults.fail_unlink.empty()) env.push_back("FAULT_FAIL_UNLINK=" + faults.fail_unlink);
+  if (faults.no_links) env.push_back("FAULT_NO_LINKS=1");
+  if (!faults.stop_at.empty()) env.push_back("FAULT_STOP_AT=" + faults.stop_at);
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+FaultRun RunToolWithFaults(const std::string& binary, const std::vector<std::string>& args,
+                           const std::filesystem::path& cwd, const Faults& faults) {
+  FaultRun result;
+  char log_template[] = "/tmp/fault-log-XXXXXX";
+  const int log_fd = mkstemp(log_template);
+  if (log_fd < 0) return result;
+  close(log_fd);
+  const std::string log = log_template;
+
+  std::vector<std::string> argv_text = {binary};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<std::string> env_text = FaultEnvironment(faults, log);
+  std::vector<char*> argv = Pointers(argv_text);
+  std::vector<char*> env = Pointers(env_text);
+
+  int out[2], ready[2], go[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(ready, O_CLOEXEC) != 0 || pipe2(go, O_CLOEXEC) != 0) {
+    return result;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int empty = open("/dev/null", O_RDONLY);
+    if (empty < 0 || dup2(empty, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
+        dup2(ready[1], kReadyFd) < 0 || dup2(go[0], kGoFd) < 0 || chdir(cwd.c_str()) != 0) {
+      _exit(126);
+    }
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    if (faults.ignored_signal != 0) std::signal(faults.ignored_signal, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(binary.c_str(), argv.data(), env.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(ready[1]);
+  close(go[0]);
+  char byte;
+  if (!faults.stop_at.empty() && read(ready[0], &byte, 1) == 1 && faults.signal != 0) {
+    kill(pid, faults.signal);
+  }
+  close(go[1]);
+  close(ready[0]);
+  result.run.output = ReadAll(out[0]);
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.steps = ReadSteps(log, cwd);
+  std::filesystem::remove(log);
+  return result;
 }
 
 std::vector<std::string> Tokens(const std::string& row) {

@@ -27,12 +27,35 @@ struct LoadedExe {
 LoadedExe LoadExe(const Bytes& file);
 
 struct ToolRun {
-  int exit_code = -1;
+  int exit_code = -1;  // -1 when a signal ended the tool
+  int signal = 0;      // the signal that ended the tool, 0 when it exited
   std::string output;  // standard output
 };
 // Runs `binary` with `args` in the directory `cwd`.
 ToolRun RunTool(const std::string& binary, const std::vector<std::string>& args,
                 const std::filesystem::path& cwd);
+
+// Faults that the fault shim makes in a tool's file steps (see fault_shim.c).
+struct Faults {
+  std::string fail_rename_to = {};  // a rename onto a file of this name fails
+  std::string fail_unlink = {};     // removing a file of this name fails
+  bool no_links = false;            // link() fails, as on a file system without links
+  std::string stop_at = {};         // "fsync", "link" or "rename": the first such call waits ...
+  int signal = 0;                   // ... while the tool is sent this signal, then goes on
+  int ignored_signal = 0;           // the tool starts with this signal ignored, as under nohup
+};
+
+struct FaultRun {
+  ToolRun run;
+  // The tool's file steps in order: "fsync TEMP", "link PROG.EXE PROG.OLD", "rename TEMP
+  // PROG.EXE", "fsync ."; files by their names, a temporary file as TEMP, `cwd` as ".".
+  std::vector<std::string> steps;
+};
+
+// Runs `binary` with `args` in `cwd`, with standard input empty, the termination signals at
+// their default action (but for `ignored_signal`) and the fault shim preloaded.
+FaultRun RunToolWithFaults(const std::string& binary, const std::vector<std::string>& args,
+                           const std::filesystem::path& cwd, const Faults& faults);
 
 // Splits a row at runs of blanks, as the front end reads a screen row.
 std::vector<std::string> Tokens(const std::string& row);

@@ -1,18 +1,19 @@
 // The command interpreter: "command.com /C NAME ARGUMENTS..." runs the program NAME, found on
-// the search path without regard to letter case, with the arguments as they stand, and ends
-// with its exit code. A program it cannot find, or cannot start, is "Bad command or file name"
-// and the interpreter's own exit code for it. No shell ever sees the command.
-#include <dirent.h>
+// the search path as DOS matches names, with the arguments as they stand, and ends with its exit
+// code. A program it cannot find, or cannot start, is "Bad command or file name" and the
+// interpreter's own exit code for it. No shell ever sees the command.
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "dos_path.h"
+#include "dosname/host_names.h"
+#include "dosname/letter_case.h"
 #include "pc/dos/exec.h"
 
 namespace {
@@ -21,33 +22,17 @@ constexpr std::string_view kRunSwitch = "/C";
 constexpr std::string_view kBadCommand = "Bad command or file name\n";
 constexpr int kUsageExit = 1;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool IsProgram(const std::string& path) {
+bool IsProgram(const std::filesystem::path& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::access(path.c_str(), X_OK) == 0;
 }
 
-// The program called `name` in a directory (given with its closing slash): the exact name first,
-// else the first name in sort order that differs only in letter case.
+// The program called `name` in a directory (given with its closing slash), among its programs
+// as DOS matches names; empty when there is none.
 std::string FindIn(const std::string& prefix, const std::string& name) {
-  if (IsProgram(prefix + name)) return prefix + name;
-  std::vector<std::string> matches;
-  if (DIR* dir = ::opendir(prefix.c_str())) {
-    while (dirent* entry = ::readdir(dir)) {
-      if (SameIgnoringCase(entry->d_name, name) && IsProgram(prefix + entry->d_name)) {
-        matches.push_back(prefix + entry->d_name);
-      }
-    }
-    ::closedir(dir);
-  }
-  std::sort(matches.begin(), matches.end());
-  return matches.empty() ? std::string() : matches.front();
+  std::optional<std::string> found = tools::FindDosEntry(prefix, dosname::DosText(name), IsProgram);
+  return found ? prefix + *found : std::string();
 }
 
 // A name with a slash names its file; any other is looked for in each directory of PATH.
@@ -74,7 +59,7 @@ int BadCommand(uint8_t exit_code) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || !SameIgnoringCase(argv[1], kRunSwitch)) {
+  if (argc < 2 || !dosname::SameDosName(argv[1], kRunSwitch)) {
     std::fprintf(stderr, "usage: command.com /C program [arguments]\n");
     return kUsageExit;
   }

@@ -1,45 +1,27 @@
-// Case-insensitive resolution of DOS names on a case-sensitive host.
+// DOS names on a case-sensitive host.
 #include "dos_path.h"
 
-#include <optional>
-#include <string>
 #include <system_error>
 #include <vector>
+
+#include "dosname/entry_match.h"
+#include "dosname/host_names.h"
+#include "dosname/letter_case.h"
 
 namespace tools {
 namespace {
 
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+namespace fs = std::filesystem;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
-// The entry of `dir` that `component` names: its exact spelling, else the first case variant.
-std::optional<std::string> MatchEntry(const std::filesystem::path& dir,
-                                      const std::string& component) {
-  std::error_code ec;
-  std::optional<std::string> best;
-  const std::filesystem::path here = dir.empty() ? std::filesystem::path(".") : dir;
-  for (std::filesystem::directory_iterator it(here, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name == component) return name;
-    if (SameIgnoringCase(name, component) && (!best || name < *best)) best = name;
-  }
-  return best;
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
 }
 
 std::vector<std::string> SplitComponents(std::string_view text) {
   std::vector<std::string> parts;
   std::string current;
   for (char c : text) {
-    if (c == '\\' || c == '/') {
+    if (IsSeparator(c)) {
       if (!current.empty()) parts.push_back(current);
       current.clear();
     } else {
@@ -52,11 +34,30 @@ std::vector<std::string> SplitComponents(std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path ResolveDosPath(std::string_view dos_name) {
-  std::filesystem::path result;
-  std::string_view rest = dos_name;
-  if (rest.size() >= 2 && rest[1] == ':' && AsciiUpper(rest[0]) == 'C') rest.remove_prefix(2);
-  if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) result = "/";
+std::optional<std::string> FindDosEntry(const fs::path& dir, std::string_view component,
+                                        const AcceptEntry& accept) {
+  const fs::path here = dir.empty() ? fs::path(".") : dir;
+  std::string exact = dosname::HostName(component);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(here / exact, ec)) && (!accept || accept(here / exact))) {
+    return exact;
+  }
+  dosname::EntryMatch match(component);
+  for (fs::directory_iterator it(here, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (match.Answers(name) && (!accept || accept(it->path()))) match.Offer(name);
+  }
+  return match.chosen();
+}
+
+fs::path ResolveDosPath(std::string_view dos_name) {
+  const std::string name = dosname::DosText(dos_name);
+  std::string_view rest = name;
+  fs::path result;
+  if (rest.size() >= 2 && rest[1] == ':' && dosname::AsciiUpper(rest[0]) == 'C') {
+    rest.remove_prefix(2);
+  }
+  if (!rest.empty() && IsSeparator(rest.front())) result = "/";
 
   bool resolving = true;
   for (const std::string& component : SplitComponents(rest)) {
@@ -65,9 +66,9 @@ std::filesystem::path ResolveDosPath(std::string_view dos_name) {
       continue;
     }
     std::optional<std::string> match;
-    if (resolving) match = MatchEntry(result, component);
+    if (resolving) match = FindDosEntry(result, component);
     if (!match) resolving = false;
-    result /= match ? *match : component;
+    result /= match ? *match : dosname::HostName(component);
   }
   return result;
 }

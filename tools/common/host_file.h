@@ -1,69 +1,51 @@
-// Whole-file reads and writes for the host-side DOS tools. A tool writes its result to a
-// temporary file beside the target first and only then gives it the target's name, so that a
-// failure never leaves a half-written program behind.
+// The files of the host-side DOS tools. A tool reads a whole file, and writes its result beside
+// the file it makes or replaces and then gives it that file's name, so that a failure or a
+// termination signal never leaves a half-written program and there is no moment at which the
+// program's own name is missing. Nothing here writes, or changes the permissions of, a file
+// through a symbolic link: names are replaced, never written into.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <string>
+#include <span>
 #include <vector>
+
+#include "file_result.h"
 
 namespace tools {
 
 using Bytes = std::vector<uint8_t>;
 
-// The contents of a regular file, or nothing when it cannot be read.
-inline std::optional<Bytes> ReadHostFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  Bytes data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return data;
-}
+// The contents of the regular file `path`. A symbolic link is followed: reading changes nothing.
+FileResult<Bytes> ReadHostFile(const std::filesystem::path& path);
 
-// Writes `data` to a new file in the directory of `target`; gives its path, or an empty path.
-inline std::filesystem::path WriteTempBeside(const std::filesystem::path& target,
-                                             const Bytes& data) {
-  std::filesystem::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string pattern = (dir / ".dostool.XXXXXX").string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) return {};
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const mode_t mask = umask(0);
-  umask(mask);
-  const bool ok = done == data.size() && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
-  if (close(fd) != 0 || !ok) {
-    unlink(pattern.c_str());
-    return {};
-  }
-  return pattern;
-}
+// True when `path` itself is a symbolic link, whatever it leads to.
+bool IsSymbolicLink(const std::filesystem::path& path);
 
-// Gives the file `from` the name `to`, unless a file `to` already exists.
-inline bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0;
-  if (errno == EEXIST) return false;
-  // File systems without hard links: check, then rename (not atomic, but never replaces).
-  std::error_code ec;
-  if (std::filesystem::exists(to, ec) || ec) return false;
-  return std::rename(from.c_str(), to.c_str()) == 0;
-}
+// True when `path` names an entry of any kind (a symbolic link that leads nowhere included), or
+// when that cannot be found out.
+bool NameTaken(const std::filesystem::path& path);
+
+// Puts `data` in the place of the file `target` (or makes it): the new file is written and
+// synced beside it and then renamed over it. An existing target's permission bits are kept.
+FileStatus ReplaceFile(const std::filesystem::path& target, std::span<const uint8_t> data);
+
+// Makes the new file `target` with `data`; refused when `target` names anything.
+FileStatus WriteNewFile(const std::filesystem::path& target, std::span<const uint8_t> data);
+
+// Keeps the file `original` under the new name `backup` as well: as a second link to it, or, on
+// a file system without links, as a new file with its `contents`. Refused when `backup` names
+// anything.
+FileStatus KeepBackup(const std::filesystem::path& original, const std::filesystem::path& backup,
+                      std::span<const uint8_t> contents);
+
+// Removes the name `path` (of a file that has another name, such as a backup just made).
+FileStatus RemoveName(const std::filesystem::path& path);
+
+// The permission bits for the file that takes the place of `target`: those of the existing
+// target, else those of a new file under the process's file mode mask.
+mode_t ModeFor(const std::filesystem::path& target);
 
 }  // namespace tools

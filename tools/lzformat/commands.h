@@ -1,9 +1,14 @@
 // The two command-line programs, as functions over streams so that they can be driven in tests.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lzformat {
 
@@ -12,16 +17,24 @@ enum class ExitStatus : int {
   kDone = 0,         // compressed, or decompressed
   kNothingDone = 1,  // refused or stopped: the file is not an LZEXE file, already compressed,
                      // not worth compressing, or the user chose to stop
-  kFailed = 2,       // bad input, missing file, failed write, wrong command line
+  kFailed = 2,       // bad input, missing file, failed write, wrong command line, or (LZEXE)
+                     // a written file that does not decode to the original
 };
 
 // LZEXE NAME: compresses NAME.EXE (NAME as DOS gives it; an extension given is kept) in place.
 // Questions are answered by lines from `answers`; `echo_answers` writes the answer taken
 // behind the question (for input that is not typed on a terminal).
+// `alter_written`, when given, changes the compressed file before it is written, as a fault of
+// the compressor or of the disk would; the file must then fail the check of what was written.
+using AlterWritten = std::function<void(std::vector<uint8_t>& file)>;
 ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answers,
-                    std::ostream& out);
+                    std::ostream& out, const AlterWritten& alter_written = {});
 
 // UNLZEXE NAME.EXE TARGET.EXE: writes the decompressed program to TARGET.
 ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ostream& out);
+
+// UNLZEXE --test FILE...: checks each file (a host path) without writing anything, one line per
+// file. kDone when all are sound, kNothingDone when one is not, kFailed when one cannot be read.
+ExitStatus RunUnlzexeTest(std::span<const std::string> files, std::ostream& out);
 
 }  // namespace lzformat

@@ -6,9 +6,11 @@
 #include "commands.h"
 #include "dos_path.h"
 #include "exe_file.h"
-#include "file_io.h"
+#include "host_file.h"
 #include "lzexe_file.h"
 #include "lzexe_text.h"
+#include "temp_file.h"
+#include "verify.h"
 
 namespace lzformat {
 namespace {
@@ -63,30 +65,35 @@ bool UserStops(std::istream& answers, bool echo, std::ostream& out) {
 }  // namespace
 
 ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answers,
-                    std::ostream& out) {
+                    std::ostream& out, const AlterWritten& alter_written) {
   const std::string dos_name = ExeName(name);
   out << text::Banner(dos_name) << '\n';
   const std::filesystem::path path = tools::ResolveDosPath(dos_name);
-  const std::optional<std::vector<uint8_t>> file = ReadWholeFile(path);
-  if (!file) {
+  if (tools::IsSymbolicLink(path)) {
+    out << text::Error(dos_name + " est un lien symbolique, fichier inchangé.") << '\n';
+    return ExitStatus::kFailed;
+  }
+  const tools::FileResult<tools::Bytes> read = tools::ReadHostFile(path);
+  if (!read.ok()) {
     out << text::NotFound(dos_name) << '\n';
     return ExitStatus::kFailed;
   }
-  if (const std::optional<LzVersion> version = LzSignature(*file)) {
+  const tools::Bytes& file = read.value();
+  if (const std::optional<LzVersion> version = LzSignature(file)) {
     out << text::AlreadyCompressed(*version) << '\n';
     return ExitStatus::kNothingDone;
   }
 
   ExeFile exe;
   try {
-    exe = ParseExe(*file);
+    exe = ParseExe(file);
   } catch (const FormatError& e) {
     switch (e.problem()) {
       case Problem::kNotExe:
         out << text::NotExe() << '\n';
         break;
       case Problem::kFileTruncated:
-        out << text::FileTruncated(file->size(), DeclaredFileSize(ReadHeader(*file))) << '\n';
+        out << text::FileTruncated(file.size(), DeclaredFileSize(ReadHeader(file))) << '\n';
         break;
       default:
         out << text::Error(text::ProblemText(e.problem())) << '\n';
@@ -98,7 +105,7 @@ ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answ
   // it is (unpacking it would lose the overlays), with a note instead of a second question.
   bool asked = false;
   if (!exe.trailer.empty()) {
-    out << text::SizeDisagrees(file->size(), file->size() - exe.trailer.size()) << '\n'
+    out << text::SizeDisagrees(file.size(), file.size() - exe.trailer.size()) << '\n'
         << text::TrailerKept() << '\n';
     if (UserStops(answers, echo_answers, out)) {
       out << text::Stopped() << '\n';
@@ -125,7 +132,7 @@ ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answ
     out << text::Error(text::ProblemText(e.problem())) << '\n';
     return ExitStatus::kFailed;
   }
-  const uint64_t before = file->size();
+  const uint64_t before = file.size();
   const uint64_t after = packed.file.size();
   if (after >= before) {
     out << text::Passage(before, after) << '\n'
@@ -133,8 +140,23 @@ ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answ
         << text::NotWorthIt() << '\n';
     return ExitStatus::kNothingDone;
   }
-  if (const std::string error = ReplaceFile(path, packed.file); !error.empty()) {
-    out << text::Error("écriture impossible, fichier inchangé (" + error + ")") << '\n';
+  if (alter_written) alter_written(packed.file);
+  // The finished file is decoded back from the disk before it takes the program's name; the
+  // temporary file is removed when anything fails on the way.
+  tools::FileResult<tools::TempFile> written =
+      tools::TempFile::Write(path, packed.file, tools::ModeFor(path));
+  if (written.ok()) {
+    if (const Difference difference = ProveCompressed(exe, written.value().path());
+        difference != Difference::kNone) {
+      out << text::Unproven(difference) << '\n';
+      return ExitStatus::kFailed;
+    }
+  }
+  const tools::FileStatus replaced =
+      written.ok() ? written.value().RenameOver(path) : tools::FileStatus(written.error());
+  if (!replaced.ok()) {
+    out << text::Error("écriture impossible, fichier inchangé (" + replaced.error().Text() + ")")
+        << '\n';
     return ExitStatus::kFailed;
   }
   out << text::Passage(before, after) << '\n'

@@ -64,6 +64,10 @@ uint16_t RestoredAlloc(uint16_t stored, uint32_t extra) {
 
 }  // namespace
 
+uint32_t ExtraAllocParas(const DataBlock& block) {
+  return uint32_t{block.gap_paras} + Paragraphs(block.stub_bytes) + kExtraAllocParas;
+}
+
 std::optional<LzVersion> LzSignature(std::span<const uint8_t> file) {
   if (file.size() < kLzHeaderBytes) return std::nullopt;
   if (!((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'))) {
@@ -164,8 +168,7 @@ UnpackedProgram DecompressExe(std::span<const uint8_t> file) {
   DataBlock block{};
   std::memcpy(&block, file.data() + stub_start, sizeof block);
 
-  const uint32_t extra =
-      uint32_t{block.gap_paras} + Paragraphs(block.stub_bytes) + kExtraAllocParas;
+  const uint32_t extra = ExtraAllocParas(block);
   // The original program fitted into the memory the compressed one asks for, less the original
   // minalloc: the load image plus the extra paragraphs.
   const uint64_t room =
@@ -178,6 +181,8 @@ UnpackedProgram DecompressExe(std::span<const uint8_t> file) {
       file.subspan(stub_start + table_offset, declared - stub_start - table_offset);
   UnpackedProgram out;
   out.version = *version;
+  out.block = block;
+  out.stream_bytes = decoded.stream_bytes;
   ExeFile& exe = out.exe;
   exe.relocations = old ? DecodeRelocs090(table) : DecodeRelocs091(table);
   exe.image = std::move(decoded.data);

@@ -28,8 +28,13 @@ CompressedProgram CompressExe(const ExeFile& exe, const ParseOptions& options = 
 
 struct UnpackedProgram {
   LzVersion version = LzVersion::k091;
-  ExeFile exe;  // ready for WriteExe; the trailer holds the bytes behind the compressed image
+  ExeFile exe;        // ready for WriteExe; the trailer holds the bytes behind the compressed image
+  DataBlock block{};  // the decompressor's data block, as stored
+  size_t stream_bytes = 0;  // bytes of the stream read, end marker included
 };
+
+// Paragraphs that the stored minalloc and maxalloc add to the original program's.
+uint32_t ExtraAllocParas(const DataBlock& block);
 
 // Undoes a 0.90 or 0.91 compression. Throws FormatError: kNotLzexe when the file carries no
 // LZEXE signature, or a problem with the header, layout, stream or relocation table.

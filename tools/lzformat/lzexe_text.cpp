@@ -135,4 +135,37 @@ std::string ProblemText(Problem problem) {
   }
 }
 
+std::string Unproven(Difference difference) {
+  std::string part;
+  switch (difference) {
+    case Difference::kUnreadable:
+      part = "relecture impossible";
+      break;
+    case Difference::kDamaged:
+      part = "fichier écrit illisible";
+      break;
+    case Difference::kImage:
+      part = "image";
+      break;
+    case Difference::kRelocations:
+      part = "relocations";
+      break;
+    case Difference::kEntry:
+      part = "point d'entrée";
+      break;
+    case Difference::kStack:
+      part = "pile";
+      break;
+    case Difference::kMemory:
+      part = "mémoire demandée";
+      break;
+    case Difference::kTrailer:
+      part = "données après l'image";
+      break;
+    case Difference::kNone:
+      break;
+  }
+  return Error("vérification échouée (" + part + "), fichier inchangé.");
+}
+
 }  // namespace lzformat::lzexe_text

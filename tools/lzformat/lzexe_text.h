@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "lz_format.h"
+#include "verify.h"
 
 namespace lzformat::lzexe_text {
 
@@ -35,5 +36,7 @@ std::string NotWorthIt();                              // "assez efficace"
 std::string Done(std::string_view name);
 std::string Error(std::string_view detail);
 std::string ProblemText(Problem problem);  // detail for Error()
+// The written file does not decode to the original: an Error() row naming what differs.
+std::string Unproven(Difference difference);
 
 }  // namespace lzformat::lzexe_text

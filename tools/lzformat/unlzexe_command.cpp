@@ -1,12 +1,11 @@
 // UNLZEXE: decompresses an LZEXE 0.90 or 0.91 program into a new file.
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "commands.h"
 #include "dos_path.h"
 #include "exe_file.h"
-#include "file_io.h"
+#include "host_file.h"
 #include "lzexe_file.h"
 
 namespace lzformat {
@@ -24,24 +23,27 @@ std::string Hex4(uint16_t v) {
 }  // namespace
 
 ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ostream& out) {
-  const std::filesystem::path source_path = tools::ResolveDosPath(source);
-  const std::optional<std::vector<uint8_t>> file = ReadWholeFile(source_path);
-  if (!file) {
+  const std::filesystem::path target_path = tools::ResolveDosPath(target);
+  if (tools::IsSymbolicLink(target_path)) {
+    out << "UNLZEXE: " << target << " is a symbolic link; it is not replaced\n";
+    return ExitStatus::kFailed;
+  }
+  const tools::FileResult<tools::Bytes> file = tools::ReadHostFile(tools::ResolveDosPath(source));
+  if (!file.ok()) {
     out << "UNLZEXE: cannot read " << source << '\n';
     return ExitStatus::kFailed;
   }
   UnpackedProgram unpacked;
   try {
-    unpacked = DecompressExe(*file);
+    unpacked = DecompressExe(file.value());
   } catch (const FormatError& e) {
     if (e.problem() != Problem::kNotLzexe) out << "UNLZEXE: damaged data: " << e.what() << '\n';
     out << kRefusal << source << '\n';
     return ExitStatus::kNothingDone;
   }
   const std::vector<uint8_t> result = WriteExe(unpacked.exe);
-  if (const std::string error = ReplaceFile(tools::ResolveDosPath(target), result);
-      !error.empty()) {
-    out << "UNLZEXE: " << error << '\n';
+  if (const tools::FileStatus written = tools::ReplaceFile(target_path, result); !written.ok()) {
+    out << "UNLZEXE: " << written.error().Text() << '\n';
     return ExitStatus::kFailed;
   }
   const tools::ExeHeader& h = unpacked.exe.header;

@@ -1,42 +1,59 @@
 // UPACKEXE NAME: unpacks the EXEPACK-packed program NAME.EXE. The unpacked program becomes
 // NAME.EXE and the packed one is kept as NAME.OLD. Data behind the packed image is reported and
-// not copied. Nothing is changed when the file cannot be unpacked or NAME.OLD already exists.
-#include <cstdio>
+// not copied. Nothing is changed when the file cannot be unpacked, is a symbolic link, or
+// NAME.OLD already exists.
 #include <filesystem>
 #include <string>
 
 #include "dos_path.h"
+#include "dosname/letter_case.h"
 #include "host_file.h"
 #include "report.h"
+#include "temp_file.h"
+#include "termination_signals.h"
+#include "tool_rows.h"
 #include "unpack.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
+using tools::Refuse;
+using tools::Say;
 
 constexpr std::string_view kExeExtension = ".EXE";
 constexpr std::string_view kOldExtension = ".OLD";
 
-void Say(const std::string& row) {
-  std::printf("%s\n", row.c_str());
-}
-
-int Refuse(const std::string& row) {
-  Say(row);
-  Say("Aucun fichier n'a été modifié.");
-  return kFailed;
-}
-
 bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
   for (size_t i = 0; i < tail.size(); ++i) {
-    char c = text[text.size() - tail.size() + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != tail[i]) return false;
+    if (dosname::AsciiUpper(text[text.size() - tail.size() + i]) != tail[i]) return false;
   }
   return true;
+}
+
+// Keeps the packed program as NAME.OLD and puts the unpacked one in its place as NAME.EXE. The
+// termination signals wait until both names are settled; NAME.EXE names a whole program all
+// the time.
+int ReplaceKeepingOld(const std::string& exe_name, const fs::path& exe_path,
+                      const std::string& old_name, const fs::path& old_path,
+                      const tools::Bytes& packed, tools::TempFile& unpacked) {
+  const tools::HeldTerminationSignals held;
+  if (const tools::FileStatus kept = tools::KeepBackup(exe_path, old_path, packed); !kept.ok()) {
+    return Refuse("Erreur : impossible de conserver " + exe_name + " sous le nom " + old_name + ".",
+                  kept.error());
+  }
+  const tools::FileStatus replaced = unpacked.RenameOver(exe_path);
+  if (replaced.ok()) return tools::kOk;
+  Say("Erreur : impossible d'écrire le nouveau " + exe_name + ".");
+  tools::SayCause(replaced.error());
+  if (const tools::FileStatus removed = tools::RemoveName(old_path); !removed.ok()) {
+    Say("Erreur : impossible de retirer " + old_name + ".");
+    tools::SayCause(removed.error());
+    Say("Le programme compacté est inchangé sous le nom " + exe_name + ", et aussi sous le nom " +
+        old_name + ".");
+    return tools::kFailed;
+  }
+  return Refuse("Le programme compacté est inchangé sous le nom " + exe_name + ".");
 }
 
 int Run(std::string name) {
@@ -45,16 +62,18 @@ int Run(std::string name) {
   const std::string old_name = name + std::string(kOldExtension);
   const fs::path exe_path = tools::ResolveDosPath(exe_name);
 
-  const std::optional<tools::Bytes> packed = tools::ReadHostFile(exe_path);
-  if (!packed) return Refuse("Erreur : fichier " + exe_name + " introuvable ou illisible.");
-  const upackexe::Result result = upackexe::Unpack(*packed);
+  if (tools::IsSymbolicLink(exe_path)) {
+    return Refuse("Erreur : " + exe_name + " est un lien symbolique, il ne sera pas remplacé.");
+  }
+  const tools::FileResult<tools::Bytes> packed = tools::ReadHostFile(exe_path);
+  if (!packed.ok()) return Refuse("Erreur : fichier " + exe_name + " introuvable ou illisible.");
+  const upackexe::Result result = upackexe::Unpack(packed.value());
   if (result.failure != upackexe::Failure::kNone) {
     return Refuse("Erreur : " + exe_name + " : " + upackexe::FailureText(result.failure));
   }
   const upackexe::Unpacked& u = result.unpacked;
   const fs::path old_path = tools::ResolveDosPath(old_name);
-  std::error_code ec;
-  if (fs::exists(old_path, ec) || ec) {
+  if (tools::NameTaken(old_path)) {
     return Refuse("Erreur : " + old_name + " existe déjà, il serait écrasé.");
   }
 
@@ -65,22 +84,21 @@ int Run(std::string name) {
     Say("Les données en fin de fichier (overlays internes) ne sont pas recopiées.");
   }
 
-  const fs::path temp = tools::WriteTempBeside(exe_path, u.exe);
-  if (temp.empty()) return Refuse("Erreur : écriture impossible dans le dossier de " + exe_name);
-  if (!tools::RenameNoReplace(exe_path, old_path)) {
-    fs::remove(temp, ec);
-    return Refuse("Erreur : impossible de renommer " + exe_name + " en " + old_name + ".");
+  tools::FileResult<tools::TempFile> unpacked =
+      tools::TempFile::Write(exe_path, u.exe, tools::ModeFor(exe_path));
+  if (!unpacked.ok()) {
+    return Refuse("Erreur : écriture impossible dans le dossier de " + exe_name + ".",
+                  unpacked.error());
   }
-  fs::rename(temp, exe_path, ec);
-  if (ec) {
-    tools::RenameNoReplace(old_path, exe_path);
-    fs::remove(temp, ec);
-    return Refuse("Erreur : impossible d'écrire le nouveau " + exe_name + ".");
+  if (const int code = ReplaceKeepingOld(exe_name, exe_path, old_name, old_path, packed.value(),
+                                         unpacked.value());
+      code != tools::kOk) {
+    return code;
   }
   Say(exe_name + " décompacté : " + std::to_string(u.exe.size()) +
       " octets (compacté : " + std::to_string(u.file_size) + " octets).");
   Say("Le programme compacté est conservé sous le nom " + old_name + ".");
-  return kOk;
+  return tools::kOk;
 }
 
 }  // namespace
@@ -90,7 +108,7 @@ int main(int argc, char** argv) {
   if (argc != 2) {
     Say("Usage : UPACKEXE NOM    (NOM sans extension : NOM.EXE est décompacté,");
     Say("        le programme compacté est conservé sous le nom NOM.OLD)");
-    return kUsage;
+    return tools::kUsage;
   }
   return Run(argv[1]);
 }

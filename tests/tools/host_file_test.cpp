@@ -1,0 +1,99 @@
+// The tools' file helpers in process: what a read accepts, and that making or replacing a file
+// neither writes through a symbolic link nor leaves a temporary file.
+#include "host_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "dos_harness.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using toolstest::Bytes;
+using toolstest::ListDir;
+using toolstest::ReadBytes;
+using toolstest::WriteBytes;
+using Names = std::vector<std::string>;
+
+const Bytes kOld = {'o', 'l', 'd'};
+const Bytes kNew = {'n', 'e', 'w', '!'};
+
+TEST(HostFile, ReadsRegularFilesOnly) {
+  dostest::ScratchDir dir;
+  WriteBytes(dir.path() / "FILE", kOld);
+  fs::create_symlink(dir.path() / "FILE", dir.path() / "LINK");
+  fs::create_directory(dir.path() / "DIR");
+  ASSERT_EQ(mkfifo((dir.path() / "FIFO").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    bool ok = false;
+    int error = 0;  // errno of a failure
+  };
+  const std::vector<Case> cases = {
+      {.name = "FILE", .ok = true},
+      {.name = "LINK", .ok = true},
+      {.name = "DIR", .ok = false, .error = 0},
+      {.name = "FIFO", .ok = false, .error = 0},
+      {.name = "MISSING", .ok = false, .error = ENOENT},
+  };
+  for (const Case& c : cases) {
+    const tools::FileResult<Bytes> read = tools::ReadHostFile(dir.path() / c.name);
+    ASSERT_EQ(read.ok(), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(read.value(), kOld) << c.name;
+    } else {
+      EXPECT_EQ(read.error().error, c.error) << c.name << ": " << read.error().Text();
+    }
+  }
+}
+
+TEST(HostFile, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
+  dostest::ScratchDir dir;
+  const fs::path file = dir.path() / "PROG.EXE";
+  WriteBytes(file, kOld);
+  ASSERT_EQ(chmod(file.c_str(), 0751), 0);
+  ASSERT_TRUE(tools::ReplaceFile(file, kNew).ok());
+  EXPECT_EQ(ReadBytes(file), kNew);
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0751u);
+  EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE"}));
+}
+
+// A name that is a symbolic link is replaced as a name: the file it leads to stays as it was.
+TEST(HostFile, ReplacingALinkNeverWritesThroughIt) {
+  dostest::ScratchDir dir;
+  fs::create_directory(dir.path() / "work");
+  WriteBytes(dir.path() / "REAL", kOld);
+  fs::create_symlink(dir.path() / "REAL", dir.path() / "work" / "PROG.EXE");
+  ASSERT_TRUE(tools::ReplaceFile(dir.path() / "work" / "PROG.EXE", kNew).ok());
+  EXPECT_EQ(ReadBytes(dir.path() / "REAL"), kOld);
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "work" / "PROG.EXE"));
+  EXPECT_EQ(ListDir(dir.path() / "work"), (Names{"PROG.EXE"}));
+}
+
+TEST(HostFile, ANewFileIsRefusedWhereTheNameIsTaken) {
+  dostest::ScratchDir dir;
+  WriteBytes(dir.path() / "FILE", kOld);
+  fs::create_symlink(dir.path() / "NOWHERE", dir.path() / "DANGLING");
+  fs::create_directory(dir.path() / "DIR");
+  const Names before = ListDir(dir.path());
+  for (const char* name : {"FILE", "DANGLING", "DIR"}) {
+    const tools::FileStatus written = tools::WriteNewFile(dir.path() / name, kNew);
+    ASSERT_FALSE(written.ok()) << name;
+    EXPECT_EQ(written.error().error, EEXIST) << name << ": " << written.error().Text();
+    EXPECT_EQ(ListDir(dir.path()), before) << name;
+  }
+  EXPECT_EQ(ReadBytes(dir.path() / "FILE"), kOld);
+  EXPECT_FALSE(fs::exists(dir.path() / "NOWHERE"));
+  ASSERT_TRUE(tools::WriteNewFile(dir.path() / "NEW", kNew).ok());
+  EXPECT_EQ(ReadBytes(dir.path() / "NEW"), kNew);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// The signals that end a tool from outside: SIGINT, SIGTERM and SIGHUP.
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+
+namespace tools {
+
+inline constexpr std::array<int, 3> kTerminationSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The termination signals as a set.
+sigset_t TerminationSignalSet();
+
+// Holds the termination signals back while it lives: one that comes meanwhile acts when the
+// object goes. Holds nest; the outermost one lets the signals through again.
+class HeldTerminationSignals {
+ public:
+  HeldTerminationSignals();
+  ~HeldTerminationSignals();
+  HeldTerminationSignals(const HeldTerminationSignals&) = delete;
+  HeldTerminationSignals& operator=(const HeldTerminationSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace tools

@@ -1,0 +1,36 @@
+// Rows on standard output.
+#include "tool_rows.h"
+
+#include <cstdio>
+#include <string>
+
+namespace tools {
+namespace {
+
+constexpr std::string_view kNothingChanged = "Aucun fichier n'a été modifié.";
+
+}  // namespace
+
+void Say(std::string_view row) {
+  std::fwrite(row.data(), 1, row.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void SayCause(const FileError& cause) {
+  Say("(" + cause.Text() + ")");
+}
+
+int Refuse(std::string_view row) {
+  Say(row);
+  Say(kNothingChanged);
+  return kFailed;
+}
+
+int Refuse(std::string_view row, const FileError& cause) {
+  Say(row);
+  SayCause(cause);
+  Say(kNothingChanged);
+  return kFailed;
+}
+
+}  // namespace tools

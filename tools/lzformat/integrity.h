@@ -1,0 +1,20 @@
+// Whether a file is a whole, self-consistent LZEXE program: its stream decodes exactly to its
+// end, its relocations fall inside the image, and its header agrees with its data block.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "lzexe_file.h"
+
+namespace lzformat {
+
+struct Integrity {
+  std::string fault;        // empty when the file is sound; otherwise what is wrong, in English
+  UnpackedProgram program;  // what the file decodes to, when it is sound
+};
+
+Integrity CheckIntegrity(std::span<const uint8_t> file);
+
+}  // namespace lzformat

@@ -1,0 +1,34 @@
+// UNLZEXE --test: one line per file, nothing written.
+#include <optional>
+#include <vector>
+
+#include "commands.h"
+#include "host_file.h"
+#include "integrity.h"
+#include "printable_name.h"
+
+namespace lzformat {
+
+ExitStatus RunUnlzexeTest(std::span<const std::string> files, std::ostream& out) {
+  ExitStatus status = ExitStatus::kDone;
+  for (const std::string& name : files) {
+    out << PrintableName(name) << ": ";
+    const tools::FileResult<tools::Bytes> file = tools::ReadHostFile(name);
+    if (!file.ok()) {
+      out << "cannot read\n";
+      status = ExitStatus::kFailed;
+      continue;
+    }
+    const Integrity integrity = CheckIntegrity(file.value());
+    if (!integrity.fault.empty()) {
+      out << integrity.fault << '\n';
+      if (status == ExitStatus::kDone) status = ExitStatus::kNothingDone;
+      continue;
+    }
+    out << "ok, LZEXE " << (integrity.program.version == LzVersion::k090 ? "0.90" : "0.91")
+        << ", image " << integrity.program.exe.image.size() << " bytes\n";
+  }
+  return status;
+}
+
+}  // namespace lzformat

@@ -1,0 +1,46 @@
+// Decode-and-compare of a freshly written compressed program.
+#include "verify.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "host_file.h"
+#include "integrity.h"
+
+namespace lzformat {
+namespace {
+
+// Image addresses of `relocations` in ascending order: the compressed table keeps addresses,
+// not the segment:offset split of the original header.
+std::vector<uint32_t> SortedAddresses(const std::vector<tools::ExeRelocation>& relocations) {
+  std::vector<uint32_t> addresses;
+  addresses.reserve(relocations.size());
+  for (const tools::ExeRelocation& r : relocations) addresses.push_back(LinearAddress(r));
+  std::sort(addresses.begin(), addresses.end());
+  return addresses;
+}
+
+}  // namespace
+
+Difference ProveCompressed(const ExeFile& original, const std::filesystem::path& written) {
+  const tools::FileResult<tools::Bytes> file = tools::ReadHostFile(written);
+  if (!file.ok()) return Difference::kUnreadable;
+  const Integrity integrity = CheckIntegrity(file.value());
+  if (!integrity.fault.empty()) return Difference::kDamaged;
+
+  const ExeFile& decoded = integrity.program.exe;
+  const tools::ExeHeader& a = original.header;
+  const tools::ExeHeader& b = decoded.header;
+  if (decoded.image != original.image) return Difference::kImage;
+  if (SortedAddresses(decoded.relocations) != SortedAddresses(original.relocations)) {
+    return Difference::kRelocations;
+  }
+  if (b.cs != a.cs || b.ip != a.ip) return Difference::kEntry;
+  if (b.ss != a.ss || b.sp != a.sp) return Difference::kStack;
+  if (b.min_alloc != a.min_alloc || b.max_alloc != a.max_alloc) return Difference::kMemory;
+  if (decoded.trailer != original.trailer) return Difference::kTrailer;
+  return Difference::kNone;
+}
+
+}  // namespace lzformat
