@@ -15,8 +15,8 @@ Machine* g_current = nullptr;
 
 constexpr uint16_t kCrtColorBase = 0x3D4;
 constexpr uint16_t kCrtMonoBase = 0x3B4;
-constexpr uint8_t kModeColor80 = 3;            // int 10h video mode: 80x25 colour text
-constexpr uint8_t kModeMono80 = 7;             // int 10h video mode: 80x25 monochrome text
+constexpr uint8_t kModeColor80 = 3;  // int 10h video mode: 80x25 colour text
+constexpr uint8_t kModeMono80 = 7;   // int 10h video mode: 80x25 monochrome text
 }  // namespace
 
 Machine::Machine(Host& host) : host_(host), dos_(std::make_unique<dos::DosState>()) {

@@ -21,7 +21,7 @@ namespace pc {
 namespace {
 
 constexpr int kColoursNeeded = 8;  // the eight the colour scheme draws with, bright as bold
-constexpr int kEscWaitMs = 40;  // how long the rest of an escape sequence may take to arrive
+constexpr int kEscWaitMs = 40;     // how long the rest of an escape sequence may take to arrive
 constexpr size_t kRestoreBytes = 256;
 
 // What the signal handlers need to give the terminal back, kept where they can reach it without

@@ -109,9 +109,7 @@ TEST_F(DecompressTest, RunsThatChangeNoFile) {
       {"refused on row 11", Child{.rows = {{11, "PROG.EXE: not LZEXE file"}}}, 7, kMissing},
       {"refused on row 21", Child{.rows = {{21, "PROG.EXE: not LZEXE file"}}}, 7, kMissing},
       {"refusal in capitals is not recognised", Child{.lines = {"NOT LZEXE FILE"}}, 7, kMissing},
-      {"decompressor not found",
-       Child{.lines = {"Bad command or file name"}, .exit_code = 127},
-       4,
+      {"decompressor not found", Child{.lines = {"Bad command or file name"}, .exit_code = 127}, 4,
        kMissing},
   };
   for (const UnchangedCase& c : cases) {

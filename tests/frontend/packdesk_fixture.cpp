@@ -127,7 +127,7 @@ int PackdeskTest::Run(const std::string& tail) {
 }
 
 pc::dos::Status PackdeskTest::StandIn(std::string_view program, std::string_view tail,
-                                       uint8_t& exit_code) {
+                                      uint8_t& exit_code) {
   PackdeskTest& test = *current_;
   pc::Machine& m = test.machine();
   Launched record{Screenshot::Take(m), std::string(program), std::string(tail), {}};

@@ -380,7 +380,7 @@ TEST_F(ScanTest, PhrasesAndTheirPrecedence) {
     switch (c.outcome) {
       case Outcome::kSummary:
         EXPECT_TRUE(summary);
-        EXPECT_EQ(status, c.failure == kTrue                           ? 3
+        EXPECT_EQ(status, c.failure == kTrue                               ? 3
                           : c.before.empty() || StripLeft(c.after).empty() ? 7
                                                                            : 0);
         break;
