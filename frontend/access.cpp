@@ -3,6 +3,7 @@
 #include "frontend/console.h"
 #include "frontend/frame.h"
 #include "frontend/state.h"
+#include "pc/dos/links.h"
 #include "toolkit/files.h"
 
 namespace {
@@ -24,6 +25,14 @@ void AccessCheck(std::string& name) {
     ConsoleLine("Can't access file");
     ShowCursor();
     ClosingSequence(ExitStatus::kNotReachable);
+  }
+  // A link's target may be anyone's file anywhere: it is neither made writable nor handed to
+  // the outside programs, which would replace the link with a file of their own.
+  bool link = false;
+  if (!pc::dos::IsSymbolicLink(name, link).ok() || link) {
+    ConsoleLine(link ? "Can't access file: it is a symbolic link" : "Can't access file");
+    ShowCursor();
+    ClosingWithoutRestore(ExitStatus::kNotReachable);
   }
   if ((attributes & kReadOnlyBit) != 0) {
     mode = kAttribWrite;

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uint16_t kExplanationSeconds = 5;
+constexpr int16_t kAttribRead = 1;  // FileAttrib: read the attributes
 
 const std::string kConversionTitle = "  PACKDESK, v2.00  ";
 
@@ -35,6 +36,20 @@ void ExamineComFile() {
   CloseFile(handle);
 }
 
+// The EXE file the converter is to make must not be there yet: it would be another program, which
+// the run would then compress and date in the COM file's place. Ends the run before anything
+// has changed when it is.
+void RefuseExistingExe() {
+  std::string exe_name = BaseName + ".EXE" + '\0';
+  int16_t mode = kAttribRead;
+  int16_t attributes = 0;
+  int16_t result = 0;
+  FileAttrib(exe_name, mode, attributes, result);
+  if (result != 0) return;
+  PrintError(" " + BaseName + ".EXE ALREADY EXISTS.  " + FullComName + " WAS NOT CONVERTED. ");
+  ClosingWithoutRestore(ExitStatus::kFileFailed);
+}
+
 }  // namespace
 
 void ComConversion() {
@@ -42,6 +57,7 @@ void ComConversion() {
   BaseName = FileName.substr(0, static_cast<size_t>(ComPosition - 1));
   WorkFrame();
   WriteTitleLine(kConversionTitle);
+  RefuseExistingExe();
   MessageBox();
   Print(".COM files must be converted to .EXE files", 13, kBoxTextColumn, BrightColor);
   Print("before they can be compressed.  I'll now run", 14, kBoxTextColumn, BrightColor);

@@ -7,9 +7,12 @@
 #include "frontend/frame.h"
 #include "frontend/launch.h"
 #include "frontend/rename.h"
+#include "frontend/report.h"
 #include "frontend/screen.h"
 #include "frontend/sizes.h"
 #include "frontend/state.h"
+#include "frontend/temporary.h"
+#include "pc/host/signal_hold.h"
 #include "toolkit/files.h"
 
 namespace {
@@ -19,8 +22,6 @@ constexpr int16_t kRollbackErrorRow = 20;
 
 // The decompressor's refusal.
 constexpr std::string_view kRefusal = "not LZEXE file";
-// Where the decompressor writes the decompressed program.
-const std::string kTemporaryName = "$NewTmp$.EXE";
 
 // FileFind: start a search, for normal files only; the found name's text.
 constexpr int16_t kFindFirst = 1;
@@ -44,18 +45,44 @@ bool SourceFound() {
   return result == 0;
 }
 
+// Takes the temporary name for this run, or ends the run before anything has changed: any entry
+// of that name, the source itself included, may be a file of the user's or another run's.
+void ClaimTemporaryOrRefuse(const std::string& source) {
+  pc::dos::Status status = ClaimTemporaryFile();
+  if (status.ok()) return;
+  const std::string not_done = "  " + source + " WAS NOT DECOMPRESSED. ";
+  if (status.error() == pc::dos::Error::kFileExists) {
+    PrintError(" " + kTemporaryName + " ALREADY EXISTS." + not_done);
+  } else {
+    PrintError(" CAN'T CREATE " + kTemporaryName + ": " + DosErrorText(status) + "." + not_done);
+  }
+  Ending(ExitStatus::kFileFailed);
+}
+
+// The decompressor left a program in the temporary file: it is no longer empty.
+bool ResultWritten() {
+  TakeTemporaryFileAsResult();
+  return MeasureFile(kTemporaryName) > 0;
+}
+
 // Puts the temporary file in the source's place and keeps the source as the backup file. When
-// the second rename fails, the first is undone, so the program keeps its name.
+// the second rename fails, the first is undone, so the program keeps its name. Termination
+// signals wait until both renames are done.
 void SwapFiles(const std::string& source, const std::string& backup) {
   std::string old_backup = backup + '\0';
   int16_t result = 0;
   FileDelete(old_backup, result);
+  pc::SignalHold hold;
   RenameOrReport(source, backup);
   pc::dos::Status status = RenameFile(kTemporaryName, source);
-  if (status.ok()) return;
+  if (status.ok()) {
+    KeepTemporaryFile();
+    return;
+  }
   pc::dos::Status undone = RenameFile(backup, source);
   PrintError(RenameFailure(kTemporaryName, source, status));
   if (!undone.ok()) {
+    KeepTemporaryFile();
     Print(RenameFailure(backup, source, undone), kRollbackErrorRow, kFirstColumn,
           static_cast<int16_t>(HiliteColor + kAttrBlink));
   }
@@ -89,19 +116,17 @@ void Decompression() {
     PrintError(" FILE " + source + " NOT FOUND. ");
     Ending(ExitStatus::kRefused);
   }
-  // A temporary file left from an earlier run must not be taken for this run's result.
-  std::string stale = kTemporaryName + '\0';
-  int16_t result = 0;
-  FileDelete(stale, result);
+  ClaimTemporaryOrRefuse(source);
   CommandText = "UNLZEXE " + source + " " + kTemporaryName;
   Launch();
   if (PhraseOnRows(kRefusal, kLastRefusalRow)) Ending(ExitStatus::kRefused);
-  // Dating the temporary file shows whether the decompressor left one: it may not have been
-  // found, may have failed, or may have refused below the rows that are read.
-  if (!StampFile(kTemporaryName)) {
-    PrintError(" FILE " + kTemporaryName + " NOT FOUND.  " + source + " WAS NOT DECOMPRESSED. ");
+  // The decompressor may not have been found, may have failed, or may have refused below the
+  // rows that are read.
+  if (!ResultWritten()) {
+    PrintError(" " + kTemporaryName + " WAS NOT WRITTEN.  " + source + " WAS NOT DECOMPRESSED. ");
     Ending(ExitStatus::kNoResult);
   }
+  StampFile(kTemporaryName);
   SwapFiles(source, backup);
   DecompressionSummary(source, backup);
 }

@@ -2,6 +2,7 @@
 
 #include "frontend/filework.h"
 #include "frontend/state.h"
+#include "frontend/temporary.h"
 #include "pc/dos/process.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/strings.h"
@@ -33,6 +34,7 @@ void Clear(int16_t attribute, int16_t top, int16_t bottom) {
 }
 
 [[noreturn]] void GiveBackScreen(ExitStatus status) {
+  ReleaseTemporaryFile();
   Clear(kAttrNormal, kTitleRow, kTitleRow);
   CursorVisibility = kTrue;
   PlaceCursor(kFinalCursorRow, kFirstColumn, CursorVisibility);

@@ -29,7 +29,9 @@ enum class ExitStatus : uint8_t {
                       // was too long
   kNoResult = 7,      // an outside program ran but left no result: the compressor ended without
                       // its sizes or with an error, the decompressor wrote no program
-  kFileFailed = 9,    // a file step of PACKDESK's own failed: a rename
+  kFileFailed = 9,    // a file step of PACKDESK's own could not be done: a rename failed, or a
+                      // name it must make (the converted EXE file, the temporary file) is taken
+                      // or cannot be created
 };
 
 // Writes a text at a row and column of page 0 in an attribute, through the working text.

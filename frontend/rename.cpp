@@ -3,8 +3,10 @@
 #include "frontend/report.h"
 #include "pc/dos/directory.h"
 
+RenameFunction RenameHook = &pc::dos::Rename;
+
 pc::dos::Status RenameFile(const std::string& from, const std::string& to) {
-  return pc::dos::Rename(from + '\0', to + '\0');
+  return RenameHook(from + '\0', to + '\0');
 }
 
 std::string RenameFailure(const std::string& from, const std::string& to, pc::dos::Status status) {

@@ -2,8 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "pc/dos/status.h"
+
+// Renames a file, as DOS's rename does (names ending with their zero byte).
+using RenameFunction = pc::dos::Status (*)(std::string_view from, std::string_view to);
+
+// What RenameFile renames with: pc::dos::Rename, unless a test watches the renames here.
+extern RenameFunction RenameHook;
 
 // Renames a file (names without their zero byte).
 pc::dos::Status RenameFile(const std::string& from, const std::string& to);

@@ -50,6 +50,9 @@ int16_t ChildExitCode;
 std::string SavedTimeText;
 std::string SavedDateText;
 
+int16_t TemporaryClaimed;
+pc::dos::FileIdentity TemporaryIdentity;
+
 std::string BeforeSizeText;
 std::string AfterSizeText;
 std::string ReductionText;
@@ -80,6 +83,8 @@ void ResetState() {
   CursorTop = CursorBottom = 0;
   CursorVisibility = 0;
 
+  TemporaryClaimed = kFalse;
+  TemporaryIdentity = {};
   SwitchPosition = 0;
   ComPosition = 0;
   ChildExitCode = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/dos/claimed_file.h"
+
 // Every flag holds one of these two values and is compared against them.
 inline constexpr int16_t kTrue = 1;
 inline constexpr int16_t kFalse = 0;
@@ -53,6 +55,10 @@ extern int16_t ChildExitCode;         // the exit code of the last outside progr
 // The processed file's date and time, read once and written back at the end.
 extern std::string SavedTimeText;  // hh:mm:ss
 extern std::string SavedDateText;  // mm/dd/yy
+
+// The decompressor's temporary file while this run holds its name, and which file that is.
+extern int16_t TemporaryClaimed;
+extern pc::dos::FileIdentity TemporaryIdentity;
 
 // Size texts, as the outside programs printed them or as measured.
 extern std::string BeforeSizeText;

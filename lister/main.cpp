@@ -1,7 +1,22 @@
-// PAKSCAN's entry on the host: runs the lister on this process's emulated PC.
+// PAKSCAN's entry on the host. Long options ask for the scan of host files and directory trees;
+// without them the listing runs on this process's emulated PC, its command tail built from the
+// words left (a "--" that ended the options is not part of it).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hostopts/long_options.h"
+#include "lister/host_scan.h"
 #include "lister/pakscan.h"
 #include "pc/program.h"
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, &PakscanMain);
+  hostopts::CommandLine line = hostopts::ParseLongOptions(argc, argv, kHostScanOptions);
+  if (!line.error.empty()) return HostUsageError(line.error, stderr);
+  if (WantsHostScan(line)) return RunHostScan(line, stdout, stderr);
+  if (!line.ended) return pc::RunProgram(argc, argv, &PakscanMain);
+  std::vector<char*> words{argv[0]};
+  for (std::string& word : line.words) words.push_back(word.data());
+  words.push_back(nullptr);
+  return pc::RunProgram(static_cast<int>(words.size() - 1), words.data(), &PakscanMain);
 }

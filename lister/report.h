@@ -5,10 +5,6 @@
 #include <string>
 #include <string_view>
 
-// The two version characters as a number: leading blanks, an optional sign, then decimal
-// digits or "$" and hexadecimal digits, and nothing after them; anything else gives 0.
-int VersionValue(char first, char second);
-
 // The heading text that ListOption calls for.
 std::string HeadingText();
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include "dosname/host_names.h"
 #include "dosname/letter_case.h"
@@ -20,6 +21,11 @@ extern char** environ;
 namespace pc {
 
 namespace {
+
+// The longest command tail a program is handed: room for two host paths of 4,096 bytes. Every
+// text a program makes of it, its names with a few words around them, then keeps well inside
+// the 16-bit lengths of the program's texts.
+constexpr size_t kMaxCommandTail = 8192;
 
 // The program's name as DOS shows it: its file's name in capitals.
 std::string ProgramName(const Machine& machine) {
@@ -105,12 +111,21 @@ int RunOn(Machine& machine, ProgramMain main) {
 
 int RunProgram(int argc, char** argv, ProgramMain main) {
   HoldClosedStandardDescriptors();
+  std::error_code ec;
+  std::string program_path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  std::string tail = CommandTailFrom(argc, argv);
+  if (tail.size() > kMaxCommandTail) {
+    std::string notice = std::filesystem::path(program_path).filename().string() +
+                         ": the command line is too long (" + std::to_string(tail.size()) +
+                         " characters, at most " + std::to_string(kMaxCommandTail) + ")\n";
+    (void)!::write(STDERR_FILENO, notice.data(), notice.size());
+    return kCommandLineTooLongStatus;
+  }
   std::unique_ptr<Host> host = ChooseHost();
   Machine machine(*host);
-  machine.command_tail = CommandTailFrom(argc, argv);
+  machine.command_tail = tail;
   LoadEnvironment(machine);
-  std::error_code ec;
-  machine.program_path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  machine.program_path = program_path;
   try {
     return RunOn(machine, main);
   } catch (const std::exception& e) {

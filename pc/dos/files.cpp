@@ -196,6 +196,10 @@ Status ReadStandard(int fd, std::span<uint8_t> buffer, uint16_t& count) {
   return Status::Success(count);
 }
 
+HostFileId FileId(const struct stat& st) {
+  return HostFileId{st.st_dev, st.st_ino};
+}
+
 DosStamp Now() {
   return ToDosStamp(std::time(nullptr));
 }
@@ -222,6 +226,27 @@ Status NewFileHandle(uint16_t slot, int fd, uint8_t mode, uint16_t& handle) {
   return Status::Success(handle);
 }
 
+// A file just created or cut to nothing: DOS gives the entry the attributes asked for, also when
+// it replaces a file, and the program a handle for reading and writing.
+Attempt HandOutCreated(const DosPath& p, int fd, uint16_t attributes, uint16_t slot,
+                       uint16_t& handle) {
+  if (p.exists || (attributes & ~kAttrArchive) != 0) {
+    struct stat st {};
+    int error = hostfs::Fstat(fd, st) == 0 ? 0 : errno;
+    if (error == 0)
+      error = SetDosAttributes(p.path, st, static_cast<uint8_t>(attributes | kAttrArchive));
+    if (error != 0) {
+      hostfs::Close(fd);
+      return HostFailure(error, Transfer::kChange);
+    }
+  }
+  return NewFileHandle(slot, fd, kAccessReadWrite, handle);
+}
+
+mode_t CreationMode(uint16_t attributes) {
+  return (attributes & kAttrReadOnly) ? 0444 : 0666;
+}
+
 }  // namespace
 
 Handle* FindHandle(uint16_t handle) {
@@ -237,8 +262,11 @@ int HostDescriptor(uint16_t handle, const Handle& h) {
 }
 
 Attempt FinishHandle(Handle& h, int fd) {
-  if (h.stamp && fd >= 0 && IsDiskFile(fd)) {
-    if (hostfs::SetModified(fd, FromDosStamp(*h.stamp)) != 0) {
+  struct stat st {};
+  if (h.stamp && fd >= 0 && hostfs::Fstat(fd, st) == 0 && S_ISREG(st.st_mode)) {
+    // A stamp read clamped and given back as it was read brings back the time behind it.
+    std::optional<time_t> remembered = State().clamped_stamps.HostTimeFor(*h.stamp, FileId(st));
+    if (hostfs::SetModified(fd, remembered.value_or(FromDosStamp(*h.stamp))) != 0) {
       return HostFailure(errno, Transfer::kChange);
     }
   }
@@ -261,27 +289,30 @@ Status Create(std::string_view name, uint16_t attributes, uint16_t& handle) {
     if (p.exists && (!S_ISREG(p.st.st_mode) || ReadOnly(p.st))) {
       return Status::Failure(Error::kAccessDenied);
     }
-    mode_t mode = (attributes & kAttrReadOnly) ? 0444 : 0666;
-    int fd = hostfs::Open(p.path, O_RDWR | O_CREAT | O_TRUNC, mode);
+    // Never through a symbolic link, which may point to anyone's file anywhere.
+    int fd =
+        hostfs::Open(p.path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, CreationMode(attributes));
+    if (fd < 0 && errno == ELOOP) return Status::Failure(Error::kAccessDenied);
     if (fd < 0) return HostFailure(errno, Transfer::kChange, Error::kPathNotFound);
-    // DOS gives the entry the attributes asked for, also when it replaces a file.
-    if (p.exists || (attributes & ~kAttrArchive) != 0) {
-      struct stat st {};
-      int error = hostfs::Fstat(fd, st) == 0 ? 0 : errno;
-      if (error == 0)
-        error = SetDosAttributes(p.path, st, static_cast<uint8_t>(attributes | kAttrArchive));
-      if (error != 0) {
-        hostfs::Close(fd);
-        return HostFailure(error, Transfer::kChange);
-      }
-    }
-    Handle& h = State().handles[*slot];
-    h = Handle{};
-    h.kind = HandleKind::kFile;
-    h.fd = fd;
-    h.access = kAccessReadWrite;
-    handle = *slot;
-    return Status::Success(handle);
+    return HandOutCreated(p, fd, attributes, *slot, handle);
+  });
+}
+
+Status CreateNew(std::string_view name, uint16_t attributes, uint16_t& handle) {
+  BeginCall();
+  return WithCriticalErrors([&]() -> Attempt {
+    if (attributes & (kAttrVolume | kAttrDirectory)) return Status::Failure(Error::kAccessDenied);
+    std::optional<uint16_t> slot = FreeHandle();
+    if (!slot) return Status::Failure(Error::kTooManyOpenFiles);
+    DosPath p = ResolveDosName(name);
+    if (!p.ok()) return NameFailure(p, Error::kPathNotFound);
+    // Any entry of the name in another letter case is the same DOS name; the host's exclusive
+    // creation settles a race with another program creating the very spelling.
+    if (p.exists) return Status::Failure(Error::kFileExists);
+    int fd = hostfs::Open(p.path, O_RDWR | O_CREAT | O_EXCL, CreationMode(attributes));
+    if (fd < 0 && errno == EEXIST) return Status::Failure(Error::kFileExists);
+    if (fd < 0) return HostFailure(errno, Transfer::kChange, Error::kPathNotFound);
+    return HandOutCreated(p, fd, attributes, *slot, handle);
   });
 }
 
@@ -451,6 +482,9 @@ Status GetFileDateTime(uint16_t handle, uint16_t& time, uint16_t& date) {
       struct stat st {};
       if (hostfs::Fstat(fd, st) != 0) return HostFailure(errno, Transfer::kNone);
       stamp = ToDosStamp(st.st_mtime);
+      if (!DosCanHold(st.st_mtime)) {
+        State().clamped_stamps.Remember(stamp, FileId(st), st.st_mtime);
+      }
     } else {
       stamp = Now();  // a device: DOS reports the present moment
     }

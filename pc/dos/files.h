@@ -1,4 +1,4 @@
-// DOS handle functions (interrupt 21h): create, open, close, read, write, seek, device
+// DOS handle functions (interrupt 21h): create, create new, open, close, read, write, seek, device
 // information, and a file's date and time.
 #pragma once
 
@@ -27,7 +27,9 @@ inline constexpr uint16_t kDevIsDevice = 0x0080;
 enum class SeekOrigin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
 // Names are code page 437, read up to their first zero byte (or the end of the view).
-Status Create(std::string_view name, uint16_t attributes, uint16_t& handle);            // 3Ch
+Status Create(std::string_view name, uint16_t attributes, uint16_t& handle);  // 3Ch
+// 5Bh: creates the file only when no entry of that name exists (error 80, file exists, else).
+Status CreateNew(std::string_view name, uint16_t attributes, uint16_t& handle);
 Status Open(std::string_view name, uint8_t access, uint16_t& handle);                   // 3Dh
 Status Close(uint16_t handle);                                                          // 3Eh
 Status Read(uint16_t handle, std::span<uint8_t> buffer, uint16_t& count);               // 3Fh

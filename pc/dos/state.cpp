@@ -28,6 +28,7 @@ void DosState::Reset() {
   console_line.clear();
   working_directory.clear();
   attribute_records.Clear();
+  clamped_stamps.Clear();
   if (opened_ahead.fd >= 0) ::close(opened_ahead.fd);
   opened_ahead = OpenedAhead{};
 }

@@ -1,5 +1,6 @@
 // What DOS keeps for the running program: its handle table, the disk transfer area, the
-// directory searches under way, and console input typed but not yet read.
+// directory searches under way, console input typed but not yet read, and the host times behind
+// the dates it read clamped.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 
 #include "pc/dos/find.h"
 #include "pc/host/attribute_records.h"
+#include "pc/host/clamped_stamps.h"
 #include "pc/host/dos_time.h"
 #include "pc/host/entry_lookup.h"
 #include "pc/host/host_files.h"
@@ -85,6 +87,8 @@ struct DosState {
   // What searches and attribute calls learnt of host entries in the run.
   AttributeRecords attribute_records;
   OpenedAhead opened_ahead;
+  // The host times behind the stamps that 5700h read clamped in the run.
+  ClampedStamps clamped_stamps;
 };
 
 }  // namespace pc::dos

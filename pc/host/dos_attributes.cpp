@@ -103,6 +103,11 @@ uint8_t DosAttributes(const std::string& path, const struct stat& st, AttributeR
 }
 
 int SetDosAttributes(const std::string& path, const struct stat& st, uint8_t attributes) {
+  // DOS has no links: what one points to may be anyone's file anywhere, and is never changed
+  // through it.
+  struct stat entry {};
+  if (hostfs::LinkStat(path, entry) != 0) return errno;
+  if (S_ISLNK(entry.st_mode)) return EACCES;
   bool directory = S_ISDIR(st.st_mode);
   if (!directory) {
     mode_t mode = st.st_mode & 07777;

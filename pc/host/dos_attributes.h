@@ -37,7 +37,8 @@ uint8_t DosAttributes(const std::string& path, const struct stat& st, AttributeR
 
 // Gives the entry the attributes (DOS bits 01h, 02h, 04h, 20h; the directory bit comes from the
 // entry): the write permission of a regular file, and the record. 0, or the host error. A file
-// system without extended attributes keeps only the read-only bit.
+// system without extended attributes keeps only the read-only bit. A symbolic link is refused
+// (EACCES), and nothing is changed through it.
 int SetDosAttributes(const std::string& path, const struct stat& st, uint8_t attributes);
 
 // A file written through the descriptor gets the archive bit back, if its record had dropped it.

@@ -6,7 +6,19 @@ namespace {
 constexpr int kDosEpochYear = 1980;
 constexpr int kDosLastYear = kDosEpochYear + 127;  // seven bits of year
 constexpr int kTmYearBase = 1900;
+
+int LocalYear(time_t when) {
+  struct tm t {};
+  localtime_r(&when, &t);
+  return t.tm_year + kTmYearBase;
+}
+
 }  // namespace
+
+bool DosCanHold(time_t when) {
+  int year = LocalYear(when);
+  return year >= kDosEpochYear && year <= kDosLastYear;
+}
 
 DosStamp ToDosStamp(time_t when) {
   struct tm t {};

@@ -16,6 +16,8 @@ struct DosStamp {
 // Local time of a host time in DOS's words; a time outside 1980 to 2107 becomes the nearest
 // moment DOS can hold.
 DosStamp ToDosStamp(time_t when);
+// Whether DOS's words can hold the host time: a local year from 1980 to 2107.
+bool DosCanHold(time_t when);
 // The host time of DOS's words read as local time.
 time_t FromDosStamp(DosStamp stamp);
 

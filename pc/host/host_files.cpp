@@ -1,6 +1,7 @@
 #include "pc/host/host_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -25,6 +26,10 @@ bool Faulted(FsOp op) {
 
 int Stat(const std::string& path, struct stat& st) {
   return Faulted(FsOp::kStat) ? -1 : ::stat(path.c_str(), &st);
+}
+
+int LinkStat(const std::string& path, struct stat& st) {
+  return Faulted(FsOp::kStat) ? -1 : ::lstat(path.c_str(), &st);
 }
 
 int Fstat(int fd, struct stat& st) {
@@ -81,7 +86,8 @@ int Rename(const std::string& from, const std::string& to, bool no_replace) {
 }
 
 int ChangeMode(const std::string& path, mode_t mode) {
-  return Faulted(FsOp::kChange) ? -1 : ::chmod(path.c_str(), mode);
+  return Faulted(FsOp::kChange) ? -1
+                                : ::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW);
 }
 
 int SetModified(int fd, time_t when) {
@@ -99,7 +105,7 @@ ssize_t GetXattr(int fd, const char* name, void* value, size_t size) {
 }
 
 int SetXattr(const std::string& path, const char* name, const void* value, size_t size) {
-  return Faulted(FsOp::kChange) ? -1 : ::setxattr(path.c_str(), name, value, size, 0);
+  return Faulted(FsOp::kChange) ? -1 : ::lsetxattr(path.c_str(), name, value, size, 0);
 }
 
 int SetXattr(int fd, const char* name, const void* value, size_t size) {

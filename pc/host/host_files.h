@@ -12,7 +12,8 @@
 
 namespace pc::hostfs {
 
-int Stat(const std::string& path, struct stat& st);  // follows symbolic links
+int Stat(const std::string& path, struct stat& st);      // follows symbolic links
+int LinkStat(const std::string& path, struct stat& st);  // a symbolic link itself
 int Fstat(int fd, struct stat& st);
 int Open(const std::string& path, int flags, mode_t mode = 0);
 int Close(int fd);
@@ -25,9 +26,11 @@ int Truncate(int fd, off_t length);
 int Remove(const std::string& path);
 // Renames; with no_replace an existing entry at `to` makes it fail with EEXIST.
 int Rename(const std::string& from, const std::string& to, bool no_replace);
+// The permissions of the entry itself, never of what a symbolic link points to.
 int ChangeMode(const std::string& path, mode_t mode);
 int SetModified(int fd, time_t when);  // the modification time; the access time stays
-// Extended attributes of a name (following symbolic links) or of a descriptor.
+// Extended attributes of a name or of a descriptor. Reading a name follows symbolic links;
+// setting one never does.
 ssize_t GetXattr(const std::string& path, const char* name, void* value, size_t size);
 ssize_t GetXattr(int fd, const char* name, void* value, size_t size);
 int SetXattr(const std::string& path, const char* name, const void* value, size_t size);

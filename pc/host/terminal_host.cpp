@@ -14,6 +14,7 @@
 #include "pc/host/host_output.h"
 #include "pc/host/host_text.h"
 #include "pc/host/terminal_capabilities.h"
+#include "pc/host/signal_hold.h"
 #include "pc/hw/memory.h"
 
 namespace pc {
@@ -144,21 +145,6 @@ void RemoveHandlers() {
   }
 }
 
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kHeldSignals) sigaddset(&set, sig);
-    ::sigprocmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~HeldSignals() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 }  // namespace
 
@@ -186,7 +172,7 @@ TerminalHost::TerminalHost(int fd, bool monochrome) : fd_(fd), monochrome_(monoc
 
 TerminalHost::~TerminalHost() {
   if (!left_) {
-    HeldSignals held;
+    SignalHold held(kHeldSignals);
     RestoreTerminal();
   }
   RemoveHandlers();
@@ -208,7 +194,7 @@ void TerminalHost::EnterRawMode() {
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  HeldSignals held;
+  SignalHold held(kHeldSignals);
   g_restore.saved = modes;
   g_restore.raw = raw;
   if (::tcsetattr(fd_, TCSANOW, &raw) == 0) g_restore.raw_active = 1;
@@ -278,7 +264,7 @@ void TerminalHost::Present(const ScreenState& screen) {
 }
 
 void TerminalHost::Write(std::string_view bytes, const std::string* restore) {
-  HeldSignals held;
+  SignalHold held(kHeldSignals);
   while (!bytes.empty() && !output_failed_) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && RetryWrite(fd_, errno)) continue;
@@ -313,7 +299,7 @@ void TerminalHost::Bell() {
 // A terminal that cannot be written to any more has nobody left to tell: the final screen
 // counts as shown.
 int TerminalHost::Leave(const ScreenState& screen, bool taken_over) {
-  HeldSignals held;
+  SignalHold held(kHeldSignals);
   if (taken_over && taken_over_) {
     Present(screen);
     Write(renderer_.Leave(screen));

@@ -1,7 +1,10 @@
 // PACKDESK decompressing with " /U" through the installed UNLZEXE.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <map>
 
 #include "exe_file.h"
 #include "host_file.h"
@@ -172,7 +175,7 @@ Bad command or file name
 
 
 
- FILE $NewTmp$.EXE NOT FOUND.  PROG.EXE WAS NOT DECOMPRESSED.
+ $NewTmp$.EXE WAS NOT WRITTEN.  PROG.EXE WAS NOT DECOMPRESSED.
 
 
 
@@ -184,6 +187,109 @@ Bad command or file name
   EXPECT_EQ(work_.Names(), std::vector<std::string>{"PROG.EXE"});
   EXPECT_EQ(work_.Read("PROG.EXE"), compressed_);
   EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
+// A file under the temporary name, whoever's it is, refuses the run before anything changes.
+TEST_F(PackdeskDecompress, TakenTemporaryNameIsRefused) {
+  CompressedProg();
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string taken;  // the file that holds the temporary name
+    std::string row19;
+  };
+  const std::vector<Case> cases = {
+      {"the program itself",
+       {"$NewTmp$", "/U"},
+       "$NewTmp$.EXE",
+       " $NewTmp$.EXE ALREADY EXISTS.  $NEWTMP$.EXE WAS NOT DECOMPRESSED."},
+      {"a read-only left-over",
+       {"prog", "/u"},
+       "$NEWTMP$.exe",
+       " $NewTmp$.EXE ALREADY EXISTS.  PROG.EXE WAS NOT DECOMPRESSED."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : work_.Names()) std::filesystem::remove(work_.File(name));
+    work_.Write(c.taken, compressed_);
+    SetModificationTime(work_.File(c.taken), TestStamp());
+    if (c.taken != "$NewTmp$.EXE") {
+      std::filesystem::permissions(work_.File(c.taken), std::filesystem::perms(0444));
+      work_.Write("PROG.EXE", compressed_);
+    }
+    Start("packdesk", c.args);
+    EXPECT_EQ(Finish(), 9);
+    EXPECT_EQ(term_->Row(4), "");  // the decompressor did not run
+    EXPECT_EQ(term_->Row(19), c.row19);
+    ExpectClosed();
+    EXPECT_EQ(work_.Read(c.taken), compressed_);
+    EXPECT_EQ(ModificationTime(work_.File(c.taken)), TestStamp());
+    EXPECT_FALSE(work_.Exists("PROG.OLZ"));
+  }
+}
+
+// A read-only backup that cannot be replaced: the run fails, the program is as it was, and the
+// decompressed copy is not left behind to refuse the next run.
+TEST_F(PackdeskDecompress, ReadOnlyBackupLeavesNothingBehind) {
+  CompressedProg();
+  work_.Write("PROG.OLZ", "left from an earlier run");
+  std::filesystem::permissions(work_.File("PROG.OLZ"), std::filesystem::perms(0444));
+  Start("packdesk", {"prog", "/u"});
+  EXPECT_EQ(Finish(), 9);
+  EXPECT_EQ(term_->Row(19), " CAN'T RENAME PROG.EXE TO PROG.OLZ: DOS ERROR 5 (ACCESS DENIED).");
+  EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
+  EXPECT_EQ(work_.Read("PROG.EXE"), compressed_);
+  EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
+// Two decompressions at once in one directory: each run either decompresses its own program or,
+// finding the temporary name taken, is refused with everything left as it was. No program ever
+// gets the other's code, and no temporary file is left behind.
+TEST_F(PackdeskDecompress, TwoRunsAtOnceNeverMixTheirFiles) {
+  constexpr int kRounds = 24;
+  const std::vector<std::string> progs = {"PROGA", "PROGB"};
+  const std::vector<std::string> sources = {TESTDATA_DIR "/RELOCS.EXE", TESTDATA_DIR "/BIG.EXE"};
+  std::map<std::string, std::string> compressed, expanded;
+  for (size_t i = 0; i < progs.size(); ++i) {
+    const std::string& prog = progs[i];
+    tools_.CopyIn(sources[i], prog + ".EXE");
+    HeadlessRun lzexe = RunHeadless({bin_ + "/lzexe", prog}, tools_.path(), env_, "N\n", 30s);
+    ASSERT_EQ(lzexe.status, 0) << lzexe.out << lzexe.err;
+    compressed[prog] = tools_.Read(prog + ".EXE");
+    HeadlessRun unlzexe = RunHeadless({bin_ + "/unlzexe", prog + ".EXE", prog + ".OUT"},
+                                      tools_.path(), env_, "", 30s);
+    ASSERT_EQ(unlzexe.status, 0) << unlzexe.out << unlzexe.err;
+    expanded[prog] = tools_.Read(prog + ".OUT");
+  }
+  ASSERT_NE(expanded["PROGA"], expanded["PROGB"]);
+  const std::string both =
+      "for p in PROGA PROGB; do (packdesk $p /U >/dev/null 2>&1; echo $p $?) & "
+      "done; wait";
+  int refused = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const std::string& name : work_.Names()) std::filesystem::remove(work_.File(name));
+    for (const std::string& prog : progs) work_.Write(prog + ".EXE", compressed[prog]);
+    HeadlessRun run = RunHeadless({"/bin/sh", "-c", both}, work_.path(), env_, "", 60s);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> names = {"PROGA.EXE", "PROGB.EXE"};
+    for (const std::string& prog : progs) {
+      bool done = run.out.find(prog + " 0\n") != std::string::npos;
+      bool refusal = run.out.find(prog + " 9\n") != std::string::npos;
+      ASSERT_TRUE(done || refusal) << run.out;
+      if (done) {
+        EXPECT_EQ(work_.Read(prog + ".EXE"), expanded[prog]) << prog;
+        EXPECT_EQ(work_.Read(prog + ".OLZ"), compressed[prog]) << prog;
+        names.push_back(prog + ".OLZ");
+      } else {
+        ++refused;
+        EXPECT_EQ(work_.Read(prog + ".EXE"), compressed[prog]) << prog;
+      }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(work_.Names(), names);
+  }
+  std::cout << refused << " of " << 2 * kRounds << " runs found the temporary name taken\n";
 }
 
 }  // namespace

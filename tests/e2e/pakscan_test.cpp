@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -286,6 +287,98 @@ TEST_F(PakscanRun, AgreesWithTheFileCommand) {
   }
   EXPECT_EQ(pakscan_says["A.EXE"], "0.91");
   EXPECT_EQ(pakscan_says["C.EXE"], "0.90");
+}
+
+// A tree of a collection: the files of the listing's tests in two directories, with an EXEPACK
+// program, a text named *.EXE, a name outside code page 437, one that is not UTF-8 and a link
+// back to the top.
+class PakscanTree : public PakscanRun {
+ protected:
+  void SetUp() override {
+    PakscanRun::SetUp();
+    namespace fs = std::filesystem;
+    const fs::path work = work_.path();
+    fs::create_directories(work / "tree/games");
+    fs::copy_file(work / "A.EXE", work / "tree/A.EXE");
+    fs::copy_file(work / "C.EXE", work / "tree/C.EXE");
+    fs::copy_file(work / "B.EXE", work / "tree/games/B.EXE");
+    fs::copy_file(work / "D.EXE", work / "tree/games/D.EXE");
+    fs::copy_file(work / "A.EXE", work / "tree/games/日本.EXE");
+    fs::copy_file(work / "B.EXE", work / "tree/games/\xff.EXE");
+    fs::copy_file(TESTDATA_DIR "/packed16/RELOCS.EXE", work / "tree/games/PACKED.EXE");
+    work_.Write("tree/games/README.EXE", "not a program, but named like one\n");
+    work_.Write("tree/NOTES.TXT", "not scanned");
+    fs::create_symlink("..", work / "tree/games/loop");
+  }
+  std::string Size(const std::string& name) const {
+    return std::to_string(std::filesystem::file_size(work_.File(name)));
+  }
+  // The records in order: path as written, kind, version, size.
+  std::vector<std::vector<std::string>> Records() const {
+    return {{"tree/A.EXE", "lzexe", "0.91", Size("tree/A.EXE")},
+            {"tree/C.EXE", "lzexe", "0.90", Size("tree/C.EXE")},
+            {"tree/games/B.EXE", "plain", "", Size("tree/games/B.EXE")},
+            {"tree/games/D.EXE", "plain", "", "4"},
+            {"tree/games/PACKED.EXE", "exepack", "", Size("tree/games/PACKED.EXE")},
+            {"tree/games/README.EXE", "not-mz", "", Size("tree/games/README.EXE")},
+            {"tree/games/日本.EXE", "lzexe", "0.91", Size("tree/games/日本.EXE")},
+            {"tree/games/\\xff.EXE", "plain", "", Size("tree/games/\xff.EXE")}};
+  }
+  HeadlessRun Scan(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{bin_ + "/pakscan"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunHeadless(argv, work_.path(), env_, "", 30s);
+  }
+};
+
+TEST_F(PakscanTree, RecordsInBothFormats) {
+  std::string tsv = "path\tkind\tversion\tsize\n", json;
+  for (const std::vector<std::string>& r : Records()) {
+    tsv += r[0] + "\t" + r[1] + "\t" + r[2] + "\t" + r[3] + "\n";
+    std::string path = r[0];
+    if (path.find('\\') != std::string::npos) path.insert(path.find('\\'), "\\");
+    json += "{\"path\":\"" + path + "\",\"kind\":\"" + r[1] + "\",\"version\":\"" + r[2] +
+            "\",\"size\":" + r[3] + "}\n";
+  }
+  HeadlessRun as_tsv = Scan({"--recursive", "--format=tsv", "tree"});
+  EXPECT_EQ(as_tsv.status, 0);
+  EXPECT_EQ(as_tsv.out, tsv);
+  EXPECT_EQ(as_tsv.err, "");
+  HeadlessRun as_json = Scan({"--format=json", "tree", "--recursive"});
+  EXPECT_EQ(as_json.status, 0);
+  EXPECT_EQ(as_json.out, json);
+
+  // Followed, the link leads back to the top, which is not entered a second time.
+  HeadlessRun followed = Scan({"--recursive", "--follow", "--format=tsv", "tree"});
+  EXPECT_EQ(followed.status, 0);
+  EXPECT_EQ(followed.out, tsv);
+  EXPECT_EQ(followed.err, "pakscan: tree/games/loop: directory loop, not entered again\n");
+}
+
+TEST_F(PakscanTree, FiltersAsInTheListing) {
+  std::string compressed, others;
+  for (const std::vector<std::string>& r : Records()) {
+    std::string line = r[0] + ": " + r[1] + (r[2].empty() ? "" : " " + r[2]) + "\n";
+    (r[1] == "lzexe" ? compressed : others) += line;
+  }
+  HeadlessRun c = Scan({"--recursive", "/C", "tree"});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.out, compressed);
+  HeadlessRun u = Scan({"--recursive", "tree", "/u"});
+  EXPECT_EQ(u.status, 0);
+  EXPECT_EQ(u.out, others);
+}
+
+// At the terminal the records follow what was there: no screen clearing, no box, LF line ends.
+TEST_F(PakscanTree, AtTheTerminalOnlyTheRecords) {
+  StartCommand(Pakscan(kAfterEarlierOutput, {"--recursive", "/C", "tree/A.EXE", "tree/C.EXE"}));
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_TRUE(ShowsRows(*term_, 1,
+                        "earlier output\n"
+                        "tree/A.EXE: lzexe 0.91\n"
+                        "tree/C.EXE: lzexe 0.90\n"
+                        "\n"));
+  EXPECT_EQ(term_->bells(), 0);
 }
 
 }  // namespace

@@ -342,7 +342,14 @@ HeadlessRun RunHeadless(const std::vector<std::string>& argv, const std::string&
   for (;;) {
     if (!keys_sent && std::chrono::steady_clock::now() >= start + input_delay) {
       // The input is small enough for the pipe's buffer; closing it ends the program's input.
+      // A program that has already ended without reading it leaves a pipe without a reader:
+      // the write then fails instead of ending the test with SIGPIPE.
+      struct sigaction ignore = {};
+      struct sigaction previous = {};
+      ignore.sa_handler = SIG_IGN;
+      ::sigaction(SIGPIPE, &ignore, &previous);
       (void)!::write(keys[1], input.data(), input.size());
+      ::sigaction(SIGPIPE, &previous, nullptr);
       ::close(keys[1]);
       keys_sent = true;
     }

@@ -1,5 +1,8 @@
 // The access check: an unreachable file, read-only and hidden files, a directory of that name.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+#include <filesystem>
 
 #include "frontend/state.h"
 #include "packdesk_fixture.h"
@@ -73,6 +76,43 @@ TEST_F(AccessTest, DirectoryOfThatNamePassesTheCheck) {
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0].tail, "/C LZEXE PROG");
   EXPECT_EQ(SavedTimeText, "  :  :  ");  // the open failed: nothing was read
+}
+
+struct LinkCase {
+  std::string tail;
+  std::string link;  // the program file, a symbolic link into ELSEWHERE
+};
+
+// A program file that is a symbolic link is refused before anything changes: the file it points
+// to keeps its permissions, gets no attribute record and no date, and the link stays a link.
+TEST_F(AccessTest, SymbolicLinkIsRefused) {
+  const std::vector<LinkCase> cases = {
+      {" PROG", "PROG.EXE"},
+      {" prog /u", "PROG.EXE"},
+      {" PROG.COM", "PROG.COM"},
+  };
+  for (const LinkCase& c : cases) {
+    for (bool read_only : {true, false}) {
+      SCOPED_TRACE(c.tail + (read_only ? " read-only target" : " writable target"));
+      Fresh();
+      std::filesystem::create_directories(Path("ELSEWHERE"));
+      WriteFile("ELSEWHERE/REAL", "MZ someone else's");
+      SetStamp("ELSEWHERE/REAL", 1975, 6, 1, 10, 0, 0);
+      auto perms = std::filesystem::perms(read_only ? 0444 : 0644);
+      std::filesystem::permissions(Path("ELSEWHERE/REAL"), perms);
+      std::filesystem::create_symlink("ELSEWHERE/REAL", Path(c.link));
+      EXPECT_EQ(Run(c.tail), 1);
+      EXPECT_TRUE(launched.empty());
+      EXPECT_EQ(Row(1), Pad("Can't access file: it is a symbolic link", 80));
+      EXPECT_EQ(Row(25), std::string(80, ' '));
+      EXPECT_TRUE(std::filesystem::is_symlink(Path(c.link)));
+      EXPECT_EQ(std::filesystem::status(Path("ELSEWHERE/REAL")).permissions(), perms);
+      EXPECT_LT(::getxattr(Path("ELSEWHERE/REAL").c_str(), "user.DOSATTRIB", nullptr, 0), 0);
+      EXPECT_EQ(ReadFile("ELSEWHERE/REAL"), "MZ someone else's");
+      EXPECT_EQ(Stamp("ELSEWHERE/REAL"), "1975-06-01 10:00:00");
+      EXPECT_EQ(Listing(), (std::vector<std::string>{"ELSEWHERE", c.link}));
+    }
+  }
 }
 
 }  // namespace

@@ -45,6 +45,38 @@ TEST_F(ClosingTest, DateIsRestoredAfterTheCompressorRefused) {
   EXPECT_EQ(Stamp("PROG.EXE"), "1995-06-30 23:59:58");
 }
 
+struct HostTimeCase {
+  std::string name;
+  Child compressor;
+  int status;
+};
+
+// A file dated before 1980 or after 2107, which DOS cannot hold, keeps its own date and time: on
+// a run the compressor refused, and on the compressed file, whose summary says so.
+TEST_F(ClosingTest, DateOutsideDosYearsIsGivenBackWhole) {
+  const std::vector<HostTimeCase> cases = {
+      {"refused", Child{.lines = {kAlreadyCompressedLine}}, 2},
+      {"compressed",
+       Child{.lines = {SizeLine("15", "12"), GainLine("3", "(20%)")},
+             .act = [this] { WriteFile("PROG.EXE", "MZ small"); }},
+       0},
+  };
+  for (int year : {1975, 2110}) {
+    for (const HostTimeCase& c : cases) {
+      SCOPED_TRACE(std::to_string(year) + " " + c.name);
+      Fresh();
+      WriteFile("PROG.EXE", "MZ uncompressed");
+      SetStamp("PROG.EXE", year, 6, 1, 10, 11, 13);
+      Children({c.compressor});
+      EXPECT_EQ(Run(" PROG"), c.status);
+      EXPECT_EQ(Stamp("PROG.EXE"), std::to_string(year) + "-06-01 10:11:13");
+      if (c.status == 0) {
+        EXPECT_EQ(Text(17, 27, 34), " File given original date and time");
+      }
+    }
+  }
+}
+
 struct LeftOverCase {
   int reads;                        // keys the compressor reads of the two stuffed ones
   std::vector<uint16_t> typed;      // keys typed while it ran

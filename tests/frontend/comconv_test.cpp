@@ -239,18 +239,28 @@ TEST_F(ComExeTest, RefusalIsLookedForOnRows1To20Only) {
   }
 }
 
-TEST_F(ComExeTest, RenameOntoAnExistingExeFileIsReported) {
-  WriteFile("PROG.COM", "MZ really an EXE");
-  WriteFile("PROG.EXE", "another program");
-  Children({Child{.lines = {kRefusalLine}, .reads = 2}});
-  host.AtPrompt({kKeyY});
-  EXPECT_EQ(Run(" PROG.COM"), 9);
-  const std::string report = " CAN'T RENAME PROG.COM TO PROG.EXE: DOS ERROR 5 (ACCESS DENIED). ";
-  EXPECT_EQ(Text(19, 1, static_cast<int>(report.size())), report);
-  EXPECT_EQ(Text(19, 75, 1), "\xBD");  // the dialog's box edge around it
-  EXPECT_EQ(launched.size(), 1u);
-  EXPECT_EQ(ReadFile("PROG.COM"), "MZ really an EXE");
-  EXPECT_EQ(ReadFile("PROG.EXE"), "another program");
+// An EXE file of the COM file's base name is another program: the run is refused before the
+// converter runs, and neither file is changed, compressed or re-dated.
+TEST_F(ComExeTest, ExistingExeFileRefusesTheConversion) {
+  for (const std::string exe : {"PROG.EXE", "prog.exe"}) {
+    SCOPED_TRACE(exe);
+    Fresh();
+    WriteFile("PROG.COM", "MZ really an EXE");
+    SetStamp("PROG.COM", 1993, 4, 5, 6, 7, 8);
+    WriteFile(exe, "another program");
+    SetStamp(exe, 1991, 8, 6, 12, 34, 56);
+    EXPECT_EQ(Run(" PROG.COM"), 9);
+    const std::string report = " PROG.EXE ALREADY EXISTS.  PROG.COM WAS NOT CONVERTED. ";
+    EXPECT_EQ(Row(19), Pad(report, 80));
+    EXPECT_EQ(Attr(19, 1), 79 + 128);
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.COM", exe}));
+    EXPECT_EQ(ReadFile("PROG.COM"), "MZ really an EXE");
+    EXPECT_EQ(ReadFile(exe), "another program");
+    EXPECT_EQ(Stamp("PROG.COM"), "1993-04-05 06:07:08");
+    EXPECT_EQ(Stamp(exe), "1991-08-06 12:34:56");
+    EXPECT_EQ(Row(25), std::string(80, ' '));
+  }
 }
 
 }  // namespace

@@ -2,8 +2,15 @@
 // the summary, and the runs in which no program may be lost.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
+#include <algorithm>
+#include <optional>
+
+#include "frontend/rename.h"
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
 
@@ -77,6 +84,21 @@ TEST_F(DecompressTest, SwapsTheFilesAndShowsTheSizes) {
   }
 }
 
+// A date DOS cannot hold: both files keep the source's own host time.
+TEST_F(DecompressTest, DateOutsideDosYearsIsKept) {
+  for (int year : {1975, 2110}) {
+    SCOPED_TRACE(year);
+    Fresh();
+    WriteFile("PROG.EXE", kCompressed);
+    SetStamp("PROG.EXE", year, 6, 1, 10, 11, 13);
+    Children({Decompressor(this)});
+    EXPECT_EQ(Run(" PROG /U"), 0);
+    EXPECT_EQ(ReadFile("PROG.EXE"), kExpanded);
+    EXPECT_EQ(Stamp("PROG.EXE"), std::to_string(year) + "-06-01 10:11:13");
+    EXPECT_EQ(Stamp("PROG.OLZ"), std::to_string(year) + "-06-01 10:11:13");
+  }
+}
+
 TEST_F(DecompressTest, SmallerDecompressedFileGivesANegativeIncrease) {
   Prepare(*this);
   Children({Decompressor(this, "MZ tiny")});
@@ -102,7 +124,7 @@ struct UnchangedCase {
 };
 
 TEST_F(DecompressTest, RunsThatChangeNoFile) {
-  const std::string kMissing = " FILE $NewTmp$.EXE NOT FOUND.  PROG.EXE WAS NOT DECOMPRESSED. ";
+  const std::string kMissing = " $NewTmp$.EXE WAS NOT WRITTEN.  PROG.EXE WAS NOT DECOMPRESSED. ";
   const std::vector<UnchangedCase> cases = {
       {"refused on row 4", Child{.lines = {"PROG.EXE: not LZEXE file"}}, 2, ""},
       {"refused on row 10", Child{.rows = {{10, "PROG.EXE: not LZEXE file"}}}, 2, ""},
@@ -135,13 +157,83 @@ TEST_F(DecompressTest, RunsThatChangeNoFile) {
   }
 }
 
-TEST_F(DecompressTest, LeftOverTemporaryFileIsNotTakenForTheResult) {
+struct TakenNameCase {
+  std::string name;
+  std::string tail;
+  std::vector<std::string> files;  // written before the run, each with its own name as content
+  bool read_only = false;          // the last of them
+  std::string source;              // as the heading and the report name it
+};
+
+// Any entry of the temporary name, in any letter case, may be the user's: the run is refused
+// before the decompressor runs, and no file is changed or removed.
+TEST_F(DecompressTest, TakenTemporaryNameRefusesTheRun) {
+  const std::vector<TakenNameCase> cases = {
+      {"the source itself", " $NewTmp$ /U", {"$NewTmp$.EXE"}, false, "$NEWTMP$.EXE"},
+      {"the source in small letters", " $newtmp$.exe /u", {"$newtmp$.exe"}, false, "$NEWTMP$.EXE"},
+      {"a user's file", " PROG /U", {"PROG.EXE", "$NEWTMP$.EXE"}, false, "PROG.EXE"},
+      {"a read-only left-over", " PROG /U", {"PROG.EXE", "$newtmp$.exe"}, true, "PROG.EXE"},
+  };
+  for (const TakenNameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    for (const std::string& file : c.files) {
+      WriteFile(file, file);
+      SetStamp(file, 1991, 8, 6, 12, 34, 56);
+    }
+    if (c.read_only)
+      std::filesystem::permissions(Path(c.files.back()), std::filesystem::perms(0444));
+    Children({Decompressor(this)});
+    EXPECT_EQ(Run(c.tail), 9);
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(Row(19),
+              Pad(" $NewTmp$.EXE ALREADY EXISTS.  " + c.source + " WAS NOT DECOMPRESSED. ", 80));
+    EXPECT_EQ(Attr(19, 1), 79 + 128);
+    std::vector<std::string> sorted = c.files;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Listing(), sorted);
+    for (const std::string& file : c.files) {
+      EXPECT_EQ(ReadFile(file), file);
+      EXPECT_EQ(Stamp(file), "1991-08-06 12:34:56") << file;
+    }
+  }
+}
+
+// The temporary file this run made is removed when it cannot be swapped in, so that the next run
+// is not refused for it; the program keeps its name and contents.
+TEST_F(DecompressTest, ReadOnlyBackupLeavesNoTemporaryFile) {
   Prepare(*this);
-  WriteFile(kTemporary, "from a run long ago");
-  Children({Child{.lines = {"Bad command or file name"}, .exit_code = 127}});
-  EXPECT_EQ(Run(" PROG /U"), 4);
-  EXPECT_EQ(Listing(), std::vector<std::string>{"PROG.EXE"});
+  WriteFile("PROG.OLZ", "a backup from an earlier run");
+  std::filesystem::permissions(Path("PROG.OLZ"), std::filesystem::perms(0444));
+  Children({Decompressor(this)});
+  EXPECT_EQ(Run(" PROG /U"), 9);
+  EXPECT_EQ(Row(19), Pad(" CAN'T RENAME PROG.EXE TO PROG.OLZ: DOS ERROR 5 (ACCESS DENIED). ", 80));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
   EXPECT_EQ(ReadFile("PROG.EXE"), kCompressed);
+  EXPECT_EQ(Stamp("PROG.EXE"), "1991-08-06 12:34:56");
+  EXPECT_EQ(ReadFile("PROG.OLZ"), "a backup from an earlier run");
+
+  std::filesystem::permissions(Path("PROG.OLZ"), std::filesystem::perms(0644));
+  Children({Decompressor(this)});
+  EXPECT_EQ(Run(" PROG /U"), 0);
+  EXPECT_EQ(ReadFile("PROG.EXE"), kExpanded);
+  EXPECT_EQ(ReadFile("PROG.OLZ"), kCompressed);
+}
+
+// The decompressor finds the temporary file there, empty, and replaces it.
+TEST_F(DecompressTest, DecompressorFindsTheClaimedFileEmpty) {
+  Prepare(*this);
+  std::optional<std::string> found;
+  Child decompressor = Decompressor(this);
+  auto write = decompressor.act;
+  decompressor.act = [&, write] {
+    found = Exists(kTemporary) ? std::optional(ReadFile(kTemporary)) : std::nullopt;
+    write();
+  };
+  Children({decompressor});
+  EXPECT_EQ(Run(" PROG /U"), 0);
+  EXPECT_EQ(found, std::optional<std::string>(""));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
 }
 
 TEST_F(DecompressTest, HiddenSourceIsNotFound) {
@@ -168,6 +260,47 @@ TEST_F(DecompressTest, ProgramInAnotherDirectoryGetsTheDecompressedFileBesideIt)
   EXPECT_EQ(ReadFile("SUB/PROG.EXE"), kExpanded);
   EXPECT_EQ(ReadFile("SUB/PROG.OLZ"), kCompressed);
   EXPECT_EQ(Stamp("SUB/PROG.EXE"), "1991-08-06 12:34:56");
+}
+
+// Whether the program had a file under its name when a termination signal was acted on.
+volatile sig_atomic_t g_terminations = 0;
+volatile sig_atomic_t g_program_there = 0;
+char g_program_path[4096];
+
+void NoteTermination(int) {
+  struct stat st {};
+  g_program_there = ::stat(g_program_path, &st) == 0;
+  g_terminations = g_terminations + 1;
+}
+
+// Renames, and then has a termination signal sent to the program, as if it came at that moment.
+pc::dos::Status RenameThenTerminate(std::string_view from, std::string_view to) {
+  pc::dos::Status status = pc::dos::Rename(from, to);
+  ::raise(SIGTERM);
+  return status;
+}
+
+// A termination signal that comes between the two renames of the swap waits until both are done,
+// and is acted on then: there is no moment at which the program has no file under its name.
+TEST_F(DecompressTest, TerminationSignalWaitsForTheSwap) {
+  Prepare(*this);
+  std::snprintf(g_program_path, sizeof g_program_path, "%s", Path("PROG.EXE").c_str());
+  g_terminations = 0;
+  g_program_there = 0;
+  struct sigaction note {
+  }, previous{};
+  note.sa_handler = &NoteTermination;
+  sigemptyset(&note.sa_mask);
+  ASSERT_EQ(::sigaction(SIGTERM, &note, &previous), 0);
+  RenameHook = &RenameThenTerminate;
+  Children({Decompressor(this)});
+  int status = Run(" PROG /U");
+  RenameHook = &pc::dos::Rename;
+  ::sigaction(SIGTERM, &previous, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(g_terminations, 1);
+  EXPECT_EQ(g_program_there, 1);
+  EXPECT_EQ(ReadFile("PROG.EXE"), kExpanded);
 }
 
 // When the decompressed program cannot be moved into the program's place (here: its directory
@@ -200,7 +333,7 @@ TEST_F(DecompressTest, FailedSwapPutsTheProgramBack) {
   EXPECT_EQ(ReadFile("SUB/PROG.EXE"), kCompressed);
   EXPECT_EQ(Stamp("SUB/PROG.EXE"), "1991-08-06 12:34:56");
   EXPECT_FALSE(Exists("SUB/PROG.OLZ"));
-  EXPECT_EQ(ReadFile(kTemporary), kExpanded);
+  EXPECT_FALSE(Exists(kTemporary));  // the decompressed program is not left behind
   std::filesystem::remove_all(elsewhere);
 }
 

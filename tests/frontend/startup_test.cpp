@@ -40,8 +40,12 @@ TEST_F(StartupTest, CommandLineChoosesNameAndWorkflow) {
     Fresh();
     std::filesystem::create_directories(Path("PROG"));
     std::filesystem::create_directories(Path("SUB"));
-    WriteFile("PROG.EXE", "MZ");
     WriteFile("PROG.COM", "\xC3");
+    if (c.com_position == 0) {
+      WriteFile("PROG.EXE", "MZ");
+    } else {  // the converter makes it
+      Children({Child{.act = [this] { WriteFile("PROG.EXE", "MZ"); }}});
+    }
     WriteFile("PROG/U.EXE", "MZ");
     WriteFile("SUB/PROG.EXE", "MZ");
     Run(c.tail);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lister/report.h"
+#include "lister/packing.h"
 
 namespace {
 

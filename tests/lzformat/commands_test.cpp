@@ -266,7 +266,7 @@ TEST(UnlzexeCommandTest, WritesTheDecompressedProgram) {
     lztest::TempDir dir;
     const Bytes packed = old ? lztest::WriteLz090(original) : CompressExe(original).file;
     dir.Write("prog.exe", packed);
-    dir.Write("$newtmp$.exe", {1, 2, 3});  // an old target, in another case
+    dir.Write("$newtmp$.exe", {});  // made empty for it beforehand, in another case
     const Report run = Unlzexe(dir, "PROG.EXE", "$NEWTMP$.EXE");
     EXPECT_EQ(run.status, ExitStatus::kDone) << run.text;
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"$newtmp$.exe", "prog.exe"}));
@@ -309,6 +309,19 @@ TEST(UnlzexeCommandTest, RefusesWithoutWritingTheTarget) {
   const Report missing = Unlzexe(dir, "NONE.EXE", "OUT.EXE");
   EXPECT_EQ(missing.status, ExitStatus::kFailed);
   EXPECT_TRUE(dir.List().empty());
+}
+
+// A target with contents is someone's file: it is never replaced.
+TEST(UnlzexeCommandTest, LeavesAnExistingTargetAlone) {
+  lztest::TempDir dir;
+  const Bytes packed = CompressExe(ParseExe(ProgramFile(20000, 15))).file;
+  dir.Write("PROG.EXE", packed);
+  dir.Write("out.exe", {1, 2, 3});
+  const Report run = Unlzexe(dir, "PROG.EXE", "OUT.EXE");
+  EXPECT_EQ(run.status, ExitStatus::kFailed);
+  EXPECT_FALSE(RowWith(run, "OUT.EXE already exists").empty()) << run.text;
+  EXPECT_EQ(dir.Read("out.exe"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROG.EXE", "out.exe"}));
 }
 
 }  // namespace

@@ -128,5 +128,50 @@ TEST(DosStamps, OutsideDosYearsBecomeTheNearestDosMoment) {
   EXPECT_EQ(late.date, (127 << 9) | (12 << 5) | 31);
 }
 
+time_t ModifiedTime(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mtime;
+}
+
+// Reads the stamp of `from` and sets it on `to`, as a program that copies a file's date does.
+void CopyStamp(const std::string& from, const std::string& to) {
+  uint16_t in = 0, out = 0, time = 0, date = 0;
+  ASSERT_TRUE(pc::dos::Open(from, pc::dos::kAccessRead, in).ok());
+  ASSERT_TRUE(pc::dos::GetFileDateTime(in, time, date).ok());
+  ASSERT_TRUE(pc::dos::Close(in).ok());
+  ASSERT_TRUE(pc::dos::Open(to, pc::dos::kAccessRead, out).ok());
+  ASSERT_TRUE(pc::dos::SetFileDateTime(out, time, date).ok());
+  ASSERT_TRUE(pc::dos::Close(out).ok());
+}
+
+// A host time DOS cannot hold is read clamped; the clamped stamp given back, to the same file or
+// to a copy of it, brings back the host time behind it.
+TEST_F(Dates, ClampedStampGivenBackKeepsTheHostTime) {
+  for (const Moment& m : {Moment{1975, 5, 5, 5, 5, 5}, Moment{2110, 1, 1, 12, 0, 0}}) {
+    SCOPED_TRACE(m.year);
+    const time_t when = LocalTime(m);
+    MakeFile("old.bin", "x");
+    MakeFile("copy.bin", "x");
+    SetModified("old.bin", when);
+    SetModified("copy.bin", LocalTime({2010, 6, 1, 12, 0, 0}));
+    CopyStamp("OLD.BIN", "OLD.BIN");
+    EXPECT_EQ(ModifiedTime("old.bin"), when);
+    CopyStamp("OLD.BIN", "COPY.BIN");
+    EXPECT_EQ(ModifiedTime("copy.bin"), when);
+  }
+}
+
+// A clamped stamp that no read in the run gave is DOS's own moment, 1 January 1980 here.
+TEST_F(Dates, ClampedStampNotReadIsTheDosMoment) {
+  MakeFile("f.bin", "x");
+  SetModified("f.bin", LocalTime({2010, 6, 1, 12, 0, 0}));
+  uint16_t handle = 0;
+  ASSERT_TRUE(pc::dos::Open("F.BIN", pc::dos::kAccessRead, handle).ok());
+  ASSERT_TRUE(pc::dos::SetFileDateTime(handle, 0, (1 << 5) | 1).ok());
+  ASSERT_TRUE(pc::dos::Close(handle).ok());
+  EXPECT_EQ(ModifiedTime("f.bin"), LocalTime({1980, 1, 1, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace pcdos

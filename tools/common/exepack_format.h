@@ -4,7 +4,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "exe_header.h"
 
 namespace tools {
 
@@ -34,6 +37,31 @@ inline constexpr std::string_view kExepackMessage = "Packed file is corrupt";
 // The relocation table: for each group i, a count word and that many offsets in segment i*1000h.
 inline constexpr uint32_t kExepackRelocationGroups = 16;
 inline constexpr uint32_t kExepackGroupBytes = 0x10000;
+
+// Where a program's header puts EXEPACK's variables block, when the header is one EXEPACK leaves:
+// no relocations in the header (the unpacker applies them itself), an entry point at CS:16 or
+// CS:18 (just behind a block of that size at CS:0) and the block inside the load image. The
+// program is EXEPACK's when the block's last two bytes, at `signature_at`, are kExepackSignature.
+struct ExepackVarsPlace {
+  uint32_t at;            // file offset of the block
+  uint32_t size;          // kExepackVarsShort or kExepackVarsLong
+  uint32_t signature_at;  // file offset of the signature, the block's last two bytes
+};
+
+inline std::optional<ExepackVarsPlace> FindExepackVars(const ExeHeader& h) {
+  constexpr uint32_t kFixedHeaderBytes = 0x1C;  // the part of the header that DOS reads
+  if (h.relocations != 0 || (h.ip != kExepackVarsShort && h.ip != kExepackVarsLong)) {
+    return std::nullopt;
+  }
+  if (h.pages == 0 || h.last_page_bytes >= kPageSize) return std::nullopt;
+  uint32_t image_end = h.pages * kPageSize;
+  if (h.last_page_bytes != 0) image_end -= kPageSize - h.last_page_bytes;
+  const uint32_t image_start = h.header_paras * kParagraph;
+  if (image_start < kFixedHeaderBytes) return std::nullopt;
+  const uint32_t at = image_start + h.cs * kParagraph;
+  if (uint64_t{at} + h.ip > image_end) return std::nullopt;
+  return ExepackVarsPlace{at, h.ip, at + h.ip - uint32_t{kExepackSignature.size()}};
+}
 
 // Commands of the packed data, read backwards from its end: the command byte, then a count word,
 // then (fill) one byte to repeat or (copy) the bytes to copy.

@@ -28,6 +28,15 @@ ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ost
     out << "UNLZEXE: " << target << " is a symbolic link; it is not replaced\n";
     return ExitStatus::kFailed;
   }
+  // The target is a new file: one made empty for it beforehand is replaced, a file with contents
+  // (someone's program) never.
+  std::error_code ec;
+  const std::filesystem::file_status there = std::filesystem::symlink_status(target_path, ec);
+  if (std::filesystem::exists(there) && (!std::filesystem::is_regular_file(there) ||
+                                         std::filesystem::file_size(target_path, ec) != 0)) {
+    out << "UNLZEXE: " << target << " already exists\n";
+    return ExitStatus::kFailed;
+  }
   const tools::FileResult<tools::Bytes> file = tools::ReadHostFile(tools::ResolveDosPath(source));
   if (!file.ok()) {
     out << "UNLZEXE: cannot read " << source << '\n';

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "exe_header.h"
@@ -49,9 +50,7 @@ Failure ReadLayout(const Bytes& file, PackedLayout& out) {
   ExeHeader& h = out.header;
   h = {};
   std::memcpy(&h, file.data(), std::min<size_t>(sizeof h, file.size()));
-  if (std::memcmp(h.signature, "MZ", 2) != 0 && std::memcmp(h.signature, "ZM", 2) != 0) {
-    return Failure::kNotExe;
-  }
+  if (!tools::HasExeSignature(h)) return Failure::kNotExe;
   if (h.pages == 0 || h.last_page_bytes >= tools::kPageSize) return Failure::kBadHeader;
   out.image_end = h.pages * tools::kPageSize;
   if (h.last_page_bytes != 0) out.image_end -= tools::kPageSize - h.last_page_bytes;
@@ -63,17 +62,12 @@ Failure ReadLayout(const Bytes& file, PackedLayout& out) {
   if (h.reloc_offset + uint32_t{h.relocations} * sizeof(tools::ExeRelocation) > file.size()) {
     return Failure::kRelocationsPastFile;
   }
-  // EXEPACK leaves the header without relocations: the unpacker applies them itself.
-  if (h.relocations != 0) return Failure::kNotExepack;
-
-  if (h.ip != tools::kExepackVarsShort && h.ip != tools::kExepackVarsLong) {
-    return Failure::kNotExepack;
-  }
-  out.vars_size = h.ip;
-  out.vars_at = out.image_start + h.cs * kParagraph;
-  if (out.vars_at + out.vars_size > out.image_end) return Failure::kNotExepack;
+  const std::optional<tools::ExepackVarsPlace> place = tools::FindExepackVars(h);
+  if (!place) return Failure::kNotExepack;
+  out.vars_size = place->size;
+  out.vars_at = place->at;
   const std::string_view signature = tools::kExepackSignature;
-  if (std::memcmp(file.data() + out.vars_at + out.vars_size - 2, signature.data(), 2) != 0) {
+  if (std::memcmp(file.data() + place->signature_at, signature.data(), signature.size()) != 0) {
     return Failure::kNotExepack;
   }
   out.vars = {};

@@ -1,0 +1,27 @@
+// PAKSCAN on the host: the long options that ask for a scan of host files and directory trees
+// instead of the listing on the emulated PC, and that scan's run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "hostopts/long_options.h"
+
+inline constexpr int kScanAllRead = 0;     // every file could be read
+inline constexpr int kScanSomeUnread = 1;  // a file or directory could not be read, or the
+                                           // records could not be written
+inline constexpr int kScanBadUsage = 2;    // the command line is not one the scan takes
+
+// --recursive, --follow, --format=tsv|json.
+extern const std::vector<hostopts::LongOption> kHostScanOptions;
+
+// Whether the command line asks for the host scan.
+bool WantsHostScan(const hostopts::CommandLine& line);
+
+// Writes the message and the short usage of the host scan to `errors`; gives kScanBadUsage.
+int HostUsageError(const std::string& message, std::FILE* errors);
+
+// Runs the scan the command line asks for: the filters /A /C /U (in either case, before "--")
+// and the paths (the current directory, ".", when none). Gives the exit status.
+int RunHostScan(const hostopts::CommandLine& line, std::FILE* out, std::FILE* errors);

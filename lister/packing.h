@@ -1,0 +1,23 @@
+// The header test: whether LZEXE 0.90 or 0.91 compressed a file, from the first 32 bytes of it.
+// The listing on the emulated PC and the scan of host directory trees both decide by it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+inline constexpr size_t kHeaderTestBytes = 32;  // bytes read from the start of each file
+
+enum class Packing : uint8_t {
+  kVersion091,  // "LZ" and version 91
+  kVersion090,  // "LZ" and version 9
+  kOtherLz,     // "LZ" with any other version value
+  kNotPacked,   // no "LZ" signature
+  kNoResult,    // shorter than 32 bytes
+};
+
+// Classifies the start of a file; fewer than kHeaderTestBytes bytes give kNoResult.
+Packing TestHeader(std::span<const uint8_t> start);
+
+// The two version characters as a number: leading blanks, an optional sign, then decimal
+// digits or "$" and hexadecimal digits, and nothing after them; anything else gives 0.
+int VersionValue(char first, char second);

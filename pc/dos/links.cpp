@@ -1,0 +1,25 @@
+#include "pc/dos/links.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "pc/dos/service.h"
+#include "pc/host/dos_paths.h"
+#include "pc/host/host_files.h"
+
+namespace pc::dos {
+
+Status IsSymbolicLink(std::string_view name, bool& link) {
+  BeginCall();
+  return WithCriticalErrors([&]() -> Attempt {
+    DosPath p = ResolveDosName(name);
+    if (!p.ok()) return NameFailure(p, Error::kFileNotFound);
+    struct stat entry {};
+    if (hostfs::LinkStat(p.path, entry) != 0) return HostFailure(errno, Transfer::kNone);
+    link = S_ISLNK(entry.st_mode);
+    return Status::Success();
+  });
+}
+
+}  // namespace pc::dos

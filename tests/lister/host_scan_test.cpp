@@ -1,0 +1,302 @@
+// The scan of host files and trees: the kind of each file, the records in their order and their
+// escapes, the filters, symbolic links and loops, files that cannot be read, and the command line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lister/host_scan.h"
+#include "lister/tree_scan.h"
+#include "lister_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace listertest {
+namespace {
+
+struct Scanned {
+  ScanOutcome outcome = ScanOutcome::kOutputFailed;
+  std::string out;
+  std::string err;
+};
+
+// A header that EXEPACK leaves: no relocations, entry at CS:16 with CS 0, the image from offset
+// 32 to 96; "RB" at 32 + 14 when `signed_block`; the file cut to `file_bytes`.
+std::string ExepackHeader(bool signed_block, size_t file_bytes) {
+  std::string bytes(96, '\0');
+  const unsigned char header[] = {'M', 'Z', 96, 0, 1, 0, 0,  0, 2, 0, 0,    0, 0xFF, 0xFF,
+                                  0,   0,   0,  0, 0, 0, 16, 0, 0, 0, 0x1C, 0, 0,    0};
+  bytes.replace(0, sizeof header, reinterpret_cast<const char*>(header), sizeof header);
+  if (signed_block) bytes.replace(32 + 14, 2, "RB");
+  bytes.resize(file_bytes);
+  return bytes;
+}
+
+std::string Mz(const std::string& mark28, size_t size = 64) {
+  std::string bytes(size, '\0');
+  bytes.replace(0, 2, "MZ");
+  bytes.replace(28, mark28.size(), mark28);
+  bytes.resize(size);
+  return bytes;
+}
+
+class HostScanTest : public ListerTest {
+ protected:
+  Scanned Scan(const std::vector<std::string>& paths, ScanSettings settings = {}) {
+    Scanned scanned;
+    char* out_text = nullptr;
+    char* err_text = nullptr;
+    size_t out_size = 0, err_size = 0;
+    std::FILE* out = open_memstream(&out_text, &out_size);
+    std::FILE* err = open_memstream(&err_text, &err_size);
+    scanned.outcome = ScanPaths(paths, settings, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    scanned.out.assign(out_text, out_size);
+    scanned.err.assign(err_text, err_size);
+    std::free(out_text);
+    std::free(err_text);
+    return scanned;
+  }
+  void CopyTestProgram(const std::string& from, const std::string& to) {
+    fs::create_directories((dir / to).parent_path());
+    fs::copy_file(fs::path(TESTDATA_DIR) / from, dir / to);
+  }
+};
+
+TEST_F(HostScanTest, KindOfEachFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string record;  // kind, version and size as the tab-separated record has them
+  };
+  const Case cases[] = {
+      {"LZ091.EXE", Mz("LZ91"), "lzexe\t0.91\t64"},
+      {"LZ090.EXE", Mz("LZ09"), "lzexe\t0.90\t64"},
+      {"LZ090B.EXE", Mz("LZ 9"), "lzexe\t0.90\t64"},
+      {"LZOTHER.EXE", Mz("LZ90"), "lzexe\tunknown\t64"},
+      {"ZMSIG.EXE", "ZM" + Mz("LZ91").substr(2), "lzexe\t0.91\t64"},
+      {"SMALL.EXE", Mz("lz91"), "plain\t\t64"},
+      {"TEXT.EXE", "TEXT" + Mz("LZ91").substr(4), "not-mz\t\t64"},
+      {"EMPTY.EXE", "", "not-mz\t\t0"},
+      {"ONE.EXE", "M", "not-mz\t\t1"},
+      {"TWO.EXE", "MZ", "plain\t\t2"},
+      {"SHORTLZ.EXE", Mz("LZ9", 31), "plain\t\t31"},
+      {"PACKED.EXE", ExepackHeader(true, 96), "exepack\t\t96"},
+      {"UNSIGNED.EXE", ExepackHeader(false, 96), "plain\t\t96"},
+      {"CUT.EXE", ExepackHeader(true, 40), "plain\t\t40"},  // the block lies past the end
+  };
+  for (const Case& c : cases) MakeFile(c.name, c.bytes);
+  CopyTestProgram("RELOCS.EXE", "RELOCS.EXE");
+  CopyTestProgram("packed16/RELOCS.EXE", "PACK16.EXE");
+  CopyTestProgram("packed18/BIG.EXE", "PACK18.EXE");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scanned scanned = Scan({c.name}, {.format = RecordFormat::kTsv});
+    EXPECT_EQ(scanned.outcome, ScanOutcome::kAllRead);
+    EXPECT_EQ(scanned.out,
+              "path\tkind\tversion\tsize\n" + std::string(c.name) + "\t" + c.record + "\n");
+  }
+  Scanned programs = Scan({"RELOCS.EXE", "PACK16.EXE", "PACK18.EXE"});
+  EXPECT_EQ(programs.out, "RELOCS.EXE: plain\nPACK16.EXE: exepack\nPACK18.EXE: exepack\n");
+}
+
+// Sorted per directory, depth first; only names ending in .EXE in any case; a named file
+// whatever its name.
+TEST_F(HostScanTest, RecordsInOrder) {
+  MakeExe("tree/b.exe", "LZ91");
+  MakeExe("tree/A.EXE", "LZ09");
+  MakeExe("tree/sub/C.Exe", "");
+  MakeExe("tree/sub/deeper/D.EXE", "");
+  MakeExe("tree/Z.EXE", "");
+  MakeExe("tree/NOTES.TXT", "");
+  MakeExe("tree/EXE", "");
+  MakeExe("other.bin", "LZ91");
+  Scanned scanned = Scan({"tree", "other.bin"}, {.recursive = true});
+  EXPECT_EQ(scanned.outcome, ScanOutcome::kAllRead);
+  EXPECT_EQ(scanned.out,
+            "tree/A.EXE: lzexe 0.90\n"
+            "tree/Z.EXE: plain\n"
+            "tree/b.exe: lzexe 0.91\n"
+            "tree/sub/C.Exe: plain\n"
+            "tree/sub/deeper/D.EXE: plain\n"
+            "other.bin: lzexe 0.91\n");
+  EXPECT_EQ(scanned.err, "");
+
+  EXPECT_EQ(Scan({"tree/"}).out,
+            "tree/A.EXE: lzexe 0.90\ntree/Z.EXE: plain\ntree/b.exe: lzexe 0.91\n")
+      << "without recursion the directory's own files only";
+}
+
+TEST_F(HostScanTest, NamesEscapedInEveryFormat) {
+  struct Case {
+    std::string name;
+    std::string line;  // as the plain line and the tab-separated record write it
+    std::string json;
+  };
+  const Case cases[] = {
+      {"plain.EXE", "plain.EXE", "plain.EXE"},
+      {"日本語.EXE", "日本語.EXE", "日本語.EXE"},  // outside code page 437, valid UTF-8
+      {"\xff\xfe.EXE", "\\xff\\xfe.EXE", "\\\\xff\\\\xfe.EXE"},
+      {"cut\xe6\x97.EXE", "cut\\xe6\\x97.EXE", "cut\\\\xe6\\\\x97.EXE"},
+      {"over\xc0\xaf.EXE", "over\\xc0\\xaf.EXE", "over\\\\xc0\\\\xaf.EXE"},
+      {"sur\xed\xa0\x80.EXE", "sur\\xed\\xa0\\x80.EXE", "sur\\\\xed\\\\xa0\\\\x80.EXE"},
+      {"back\\slash.EXE", "back\\\\slash.EXE", "back\\\\\\\\slash.EXE"},
+      {"tab\tnl\ncr\r.EXE", "tab\\tnl\\ncr\\r.EXE", "tab\\u0009nl\\u000acr\\u000d.EXE"},
+      {"esc\x1b[2J.EXE", "esc\\x1b[2J.EXE", "esc\\u001b[2J.EXE"},
+      {"del\x7f.EXE", "del\\x7f.EXE", "del\\u007f.EXE"},
+      {"csi\xc2\x9b"
+       "2J.EXE",
+       "csi\\xc2\\x9b2J.EXE", "csi\\u009b2J.EXE"},
+      {"quote\".EXE", "quote\".EXE", "quote\\\".EXE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    MakeExe(c.name, "LZ91");
+    Scanned line = Scan({c.name});
+    EXPECT_EQ(line.out, c.line + ": lzexe 0.91\n");
+    Scanned tsv = Scan({c.name}, {.format = RecordFormat::kTsv});
+    EXPECT_EQ(tsv.out, "path\tkind\tversion\tsize\n" + c.line + "\tlzexe\t0.91\t64\n");
+    Scanned json = Scan({c.name}, {.format = RecordFormat::kJson});
+    EXPECT_EQ(json.out, "{\"path\":\"" + c.json +
+                            "\",\"kind\":\"lzexe\",\"version\":\"0.91\",\"size\":64}\n");
+    fs::remove(dir / c.name);
+  }
+  // A message about a name escapes it the same way.
+  Scanned missing = Scan({"gone\x1b[2J.EXE"});
+  EXPECT_EQ(missing.err, "pakscan: gone\\x1b[2J.EXE: No such file or directory\n");
+}
+
+TEST_F(HostScanTest, FiltersKeepTheListingsMeaning) {
+  MakeExe("A.EXE", "LZ91");
+  MakeExe("B.EXE", "LZ09");
+  MakeExe("C.EXE", "LZ90");
+  MakeExe("D.EXE", "");
+  MakeFile("E.EXE", "MZ");
+  MakeFile("F.EXE", "text");
+  struct Case {
+    char filter;
+    std::string out;
+  };
+  const Case cases[] = {
+      {'A',
+       "./A.EXE: lzexe 0.91\n./B.EXE: lzexe 0.90\n./C.EXE: lzexe unknown\n./D.EXE: plain\n"
+       "./E.EXE: plain\n./F.EXE: not-mz\n"},
+      {'C', "./A.EXE: lzexe 0.91\n./B.EXE: lzexe 0.90\n./C.EXE: lzexe unknown\n"},
+      {'U', "./D.EXE: plain\n./E.EXE: plain\n./F.EXE: not-mz\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(Scan({"."}, {.filter = c.filter}).out, c.out);
+  }
+}
+
+TEST_F(HostScanTest, LinksFollowedOnlyWhenAsked) {
+  MakeExe("tree/A.EXE", "LZ91");
+  MakeExe("outside/B.EXE", "");
+  fs::create_symlink("../outside", dir / "tree/link");
+  fs::create_symlink("A.EXE", dir / "tree/ALIAS.EXE");
+  fs::create_symlink("..", dir / "tree/up");  // a loop once followed
+  fs::create_symlink("NOWHERE", dir / "tree/DANGLING.EXE");
+  fs::create_symlink("NOWHERE", dir / "tree/dangling");
+
+  Scanned plain = Scan({"tree"}, {.recursive = true});
+  EXPECT_EQ(plain.outcome, ScanOutcome::kAllRead);
+  EXPECT_EQ(plain.out, "tree/A.EXE: lzexe 0.91\n");
+  EXPECT_EQ(plain.err, "");
+
+  Scanned followed = Scan({"tree"}, {.recursive = true, .follow = true});
+  EXPECT_EQ(followed.out,
+            "tree/A.EXE: lzexe 0.91\n"
+            "tree/ALIAS.EXE: lzexe 0.91\n"
+            "tree/link/B.EXE: plain\n"
+            "tree/up/outside/B.EXE: plain\n");
+  EXPECT_EQ(followed.err,
+            "pakscan: tree/DANGLING.EXE: No such file or directory\n"
+            "pakscan: tree/up/tree: directory loop, not entered again\n");
+  EXPECT_EQ(followed.outcome, ScanOutcome::kSomeUnread) << "the dangling link named a file";
+
+  // A path given is followed even without --follow.
+  EXPECT_EQ(Scan({"tree/link"}).out, "tree/link/B.EXE: plain\n");
+}
+
+TEST_F(HostScanTest, MissingPathReportedAndTheScanGoesOn) {
+  MakeExe("A.EXE", "LZ91");
+  ASSERT_EQ(mkfifo((dir / "PIPE.EXE").c_str(), 0600), 0);
+  Scanned scanned = Scan({"NOSUCH", "PIPE.EXE", "A.EXE", "."});
+  EXPECT_EQ(scanned.outcome, ScanOutcome::kSomeUnread);
+  EXPECT_EQ(scanned.out, "A.EXE: lzexe 0.91\n./A.EXE: lzexe 0.91\n")
+      << "a pipe in a directory is passed over, never opened";
+  EXPECT_EQ(scanned.err,
+            "pakscan: NOSUCH: No such file or directory\n"
+            "pakscan: PIPE.EXE: not a file or a directory\n");
+}
+
+// The built program as a user without the right to read two of the entries: as root, the scan
+// runs as the user nobody, for whom the permissions count.
+TEST_F(HostScanTest, UnreadableFilesAndDirectories) {
+  MakeExe("tree/A.EXE", "LZ91");
+  MakeExe("tree/LOCKED.EXE", "LZ91");
+  MakeExe("tree/shut/C.EXE", "");
+  MakeExe("tree/Z.EXE", "");
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                           fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir / "tree/LOCKED.EXE", fs::perms::none);
+  fs::permissions(dir / "tree/shut", fs::perms::none);
+  const std::string as_user =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string command = "cd '" + dir.string() + "' && " + as_user + PAKSCAN_PATH +
+                              " --recursive --format=tsv tree > '" + (dir / "..out").string() +
+                              "' 2> '" + (dir / "..err").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kScanSomeUnread);
+  EXPECT_EQ(ReadFile(dir / "..out"),
+            "path\tkind\tversion\tsize\ntree/A.EXE\tlzexe\t0.91\t64\ntree/Z.EXE\tplain\t\t64\n");
+  EXPECT_EQ(ReadFile(dir / "..err"),
+            "pakscan: tree/LOCKED.EXE: Permission denied\n"
+            "pakscan: tree/shut: Permission denied\n");
+  fs::permissions(dir / "tree/shut", fs::perms::owner_all);
+}
+
+TEST_F(HostScanTest, CommandLineOfTheBuiltProgram) {
+  MakeExe("--recursive/A.EXE", "LZ91");
+  MakeExe("A.EXE", "");
+  // After "--" a word is a path, whatever it looks like.
+  ProgramRun named =
+      RunProgram({"--recursive", "--format=tsv", "--", "--recursive"}, "", {}, false);
+  EXPECT_EQ(named.code, kScanAllRead);
+  EXPECT_EQ(named.out, "path\tkind\tversion\tsize\n--recursive/A.EXE\tlzexe\t0.91\t64\n");
+
+  // At a terminal nothing but the records: no screen clearing, straight to standard output.
+  ProgramRun at_terminal = RunProgram({"--format=json", "/u"});
+  EXPECT_EQ(at_terminal.code, kScanAllRead);
+  EXPECT_EQ(at_terminal.out,
+            "{\"path\":\"./A.EXE\",\"kind\":\"plain\",\"version\":\"\",\"size\":64}\n");
+  EXPECT_EQ(at_terminal.terminal, "");
+
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--format=xml"},
+                                               {"--format"},
+                                               {"--recurse", "x"},
+                                               {"/C", "--follow=yes"}}) {
+    SCOPED_TRACE(args[0]);
+    ProgramRun bad = RunProgram(args, "", {}, false);
+    EXPECT_EQ(bad.code, kScanBadUsage);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("usage: pakscan"), std::string::npos) << bad.err;
+  }
+
+  // Without a long option it is the listing, and a "--" is not part of its command tail.
+  ProgramRun listing = RunProgram({"/U"}, "", {}, false);
+  ProgramRun after_end = RunProgram({"--", "/U"}, "", {}, false);
+  EXPECT_EQ(listing.code, 0);
+  EXPECT_NE(listing.out.find("not compressed by LZEXE"), std::string::npos);
+  EXPECT_EQ(after_end.out, listing.out);
+}
+
+}  // namespace
+}  // namespace listertest
