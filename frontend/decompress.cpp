@@ -53,10 +53,10 @@ void ClaimTemporaryOrRefuse(const std::string& source) {
   const std::string not_done = "  " + source + " WAS NOT DECOMPRESSED. ";
   if (status.error() == pc::dos::Error::kFileExists) {
     PrintError(" " + kTemporaryName + " ALREADY EXISTS." + not_done);
-  } else {
-    PrintError(" CAN'T CREATE " + kTemporaryName + ": " + DosErrorText(status) + "." + not_done);
+    Ending(ExitStatus::kNotRun);
   }
-  Ending(ExitStatus::kFailed);
+  PrintError(" CAN'T CREATE " + kTemporaryName + ": " + DosErrorText(status) + "." + not_done);
+  Ending(ExitStatus::kFileFailed);
 }
 
 // The decompressor left a program in the temporary file: it is no longer empty.
@@ -86,7 +86,7 @@ void SwapFiles(const std::string& source, const std::string& backup) {
     Print(RenameFailure(backup, source, undone), kRollbackErrorRow, kFirstColumn,
           static_cast<int16_t>(HiliteColor + kAttrBlink));
   }
-  ClosingWithoutRestore(ExitStatus::kFailed);
+  ClosingWithoutRestore(ExitStatus::kFileFailed);
 }
 
 [[noreturn]] void DecompressionSummary(const std::string& source, const std::string& backup) {
@@ -124,7 +124,7 @@ void Decompression() {
   // rows that are read.
   if (!ResultWritten()) {
     PrintError(" " + kTemporaryName + " WAS NOT WRITTEN.  " + source + " WAS NOT DECOMPRESSED. ");
-    Ending(ExitStatus::kRefused);
+    Ending(ExitStatus::kNoResult);
   }
   StampFile(kTemporaryName);
   SwapFiles(source, backup);

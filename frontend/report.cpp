@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "frontend/frame.h"
-
 namespace {
 
 using pc::dos::Error;
@@ -56,7 +54,7 @@ std::string DosErrorText(pc::dos::Status status) {
   return text;
 }
 
-void ReportError(const std::string& message) {
+void ReportError(const std::string& message, ExitStatus status) {
   PrintError(message);
-  ClosingWithoutRestore(ExitStatus::kFailed);
+  ClosingWithoutRestore(status);
 }

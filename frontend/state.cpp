@@ -27,6 +27,7 @@ int16_t ExepackCheckFlag;
 int16_t ReadOnlyFlag;
 int16_t ComMark;
 int16_t ExepackMark;
+int16_t NotRunFlag;
 
 std::string SeparatorLine;
 int16_t DisplayMode;
@@ -44,6 +45,7 @@ std::string FullComName;
 std::string BaseName;
 std::string FileServicesName;
 std::string CommandText;
+int16_t ChildExitCode;
 
 std::string SavedTimeText;
 std::string SavedDateText;
@@ -73,6 +75,7 @@ void ResetState() {
   ReadOnlyFlag = kFalse;
   ComMark = kFalse;
   ExepackMark = kFalse;
+  NotRunFlag = kFalse;
 
   SeparatorLine.assign(kScreenColumns, kSingleHorizontal);
   DisplayMode = 0;
@@ -84,6 +87,7 @@ void ResetState() {
   TemporaryIdentity = {};
   SwitchPosition = 0;
   ComPosition = 0;
+  ChildExitCode = 0;
   for (std::string* text :
        {&FileName, &FullComName, &BaseName, &FileServicesName, &CommandText, &SavedTimeText,
         &SavedDateText, &BeforeSizeText, &AfterSizeText, &ReductionText, &PercentageText,

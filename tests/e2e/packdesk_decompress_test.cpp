@@ -124,7 +124,7 @@ TEST_F(PackdeskDecompress, DecompressorMissing) {
   CompressedProg();
   OnlyOnPath({"lzexe", "upackexe", "comtoexe"});
   Start("packdesk", {"prog", "/u"});
-  EXPECT_EQ(Finish(), 2);
+  EXPECT_EQ(Finish(), 4);
   const Terminal& t = *term_;
   EXPECT_TRUE(ShowsRows(t, 1, FramedScreen(" DECOMPRESS PROG.EXE", 4, R"(
 Bad command or file name
@@ -197,7 +197,7 @@ TEST_F(PackdeskDecompress, ReadOnlyBackupLeavesNothingBehind) {
   work_.Write("PROG.OLZ", "left from an earlier run");
   std::filesystem::permissions(work_.File("PROG.OLZ"), std::filesystem::perms(0444));
   Start("packdesk", {"prog", "/u"});
-  EXPECT_EQ(Finish(), 4);
+  EXPECT_EQ(Finish(), 9);
   EXPECT_EQ(term_->Row(19), " CAN'T RENAME PROG.EXE TO PROG.OLZ: DOS ERROR 5 (ACCESS DENIED).");
   EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
   EXPECT_EQ(work_.Read("PROG.EXE"), compressed_);
