@@ -2,7 +2,7 @@
 
 #include "frontend/console.h"
 #include "frontend/frame.h"
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "pc/dos/links.h"
 #include "toolkit/files.h"
 

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "frontend/access.h"
+#include "frontend/compressor_scan.h"
 #include "frontend/decompress.h"
-#include "frontend/filework.h"
+#include "frontend/file_dates.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
-#include "frontend/scan.h"
-#include "frontend/split.h"
+#include "frontend/program_state.h"
+#include "frontend/split_step.h"
 #include "frontend/startup.h"
-#include "frontend/state.h"
 #include "toolkit/keyboard.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/filework.h"
+#include "frontend/error_report.h"
+#include "frontend/file_dates.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
+#include "frontend/program_state.h"
 #include "frontend/rename.h"
-#include "frontend/report.h"
-#include "frontend/screen.h"
+#include "frontend/screen_readback.h"
 #include "frontend/sizes.h"
-#include "frontend/state.h"
 #include "frontend/temporary.h"
 #include "pc/host/signal_hold.h"
 #include "toolkit/files.h"

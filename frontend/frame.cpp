@@ -1,7 +1,7 @@
 #include "frontend/frame.h"
 
-#include "frontend/filework.h"
-#include "frontend/state.h"
+#include "frontend/file_dates.h"
+#include "frontend/program_state.h"
 #include "frontend/temporary.h"
 #include "pc/dos/process.h"
 #include "toolkit/keyboard.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "frontend/error_report.h"
 #include "frontend/frame.h"
-#include "frontend/report.h"
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "pc/dos/exec.h"
 #include "pc/dos/process.h"
 

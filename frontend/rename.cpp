@@ -1,6 +1,6 @@
 #include "frontend/rename.h"
 
-#include "frontend/report.h"
+#include "frontend/error_report.h"
 #include "pc/dos/directory.h"
 
 RenameFunction RenameHook = &pc::dos::Rename;

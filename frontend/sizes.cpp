@@ -1,6 +1,6 @@
 #include "frontend/sizes.h"
 
-#include "frontend/filework.h"
+#include "frontend/file_dates.h"
 #include "toolkit/files.h"
 #include "toolkit/strings.h"
 

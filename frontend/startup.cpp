@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "frontend/comconv.h"
+#include "frontend/com_conversion.h"
 #include "frontend/compress.h"
 #include "frontend/console.h"
 #include "frontend/frame.h"
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "pc/dos/interrupts.h"
 #include "pc/dos/process.h"
 #include "toolkit/keyboard.h"

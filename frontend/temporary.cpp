@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "pc/dos/claimed_file.h"
 #include "pc/dos/files.h"
 

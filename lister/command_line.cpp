@@ -1,7 +1,7 @@
 #include "lister/command_line.h"
 
 #include "lister/full_path.h"
-#include "lister/state.h"
+#include "lister/listing_state.h"
 #include "lister/text.h"
 #include "lister/usage.h"
 #include "pc/dos/process.h"

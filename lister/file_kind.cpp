@@ -8,9 +8,9 @@
 #include <cstring>
 #include <optional>
 
-#include "exe_header.h"
-#include "exepack_format.h"
 #include "lister/packing.h"
+#include "tools/common/exe_header.h"
+#include "tools/common/exepack_format.h"
 
 namespace {
 

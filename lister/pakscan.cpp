@@ -2,13 +2,13 @@
 
 #include <new>
 
+#include "lister/clear_screen.h"
 #include "lister/command_line.h"
 #include "lister/critical_error.h"
+#include "lister/listing.h"
+#include "lister/listing_state.h"
 #include "lister/name_list.h"
 #include "lister/output.h"
-#include "lister/report.h"
-#include "lister/screen.h"
-#include "lister/state.h"
 #include "pc/dos/process.h"
 #include "pc/machine.h"
 

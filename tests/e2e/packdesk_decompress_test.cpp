@@ -6,10 +6,10 @@
 #include <iostream>
 #include <map>
 
-#include "exe_file.h"
-#include "host_file.h"
 #include "lz090_writer.h"
 #include "session.h"
+#include "tools/common/host_file.h"
+#include "tools/lzformat/exe_file.h"
 
 namespace e2e {
 namespace {

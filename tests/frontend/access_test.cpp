@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
 

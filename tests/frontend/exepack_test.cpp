@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"

@@ -2,7 +2,7 @@
 // and the error reports when the command cannot be run.
 #include <gtest/gtest.h>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "packdesk_fixture.h"
 
 namespace packdesk_test {

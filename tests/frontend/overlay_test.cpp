@@ -2,7 +2,7 @@
 // second compressor run that follows "continue".
 #include <gtest/gtest.h>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "packdesk_fixture.h"
 
 namespace packdesk_test {

@@ -2,7 +2,7 @@
 // texts taken from the rows, and the bytes that are not recognised.
 #include <gtest/gtest.h>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "packdesk_fixture.h"
 
 namespace packdesk_test {

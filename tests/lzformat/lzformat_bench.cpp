@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "exe_file.h"
-#include "host_file.h"
-#include "lz_parse.h"
-#include "lz_stream.h"
-#include "lzexe_file.h"
 #include "synthetic_program.h"
 #include "temp_dir.h"
-#include "verify.h"
+#include "tools/common/host_file.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_parse.h"
+#include "tools/lzformat/lz_stream.h"
+#include "tools/lzformat/lzexe_file.h"
+#include "tools/lzformat/verify.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ bool Load(const std::filesystem::path& path, std::vector<Input>& inputs) {
   const tools::FileResult<tools::Bytes> file = tools::ReadHostFile(path);
   if (!file.ok()) return false;
   try {
-    inputs.push_back({path.filename().string(), lzformat::ParseExe(file.value()), file.value().size()});
+    inputs.push_back(
+        {path.filename().string(), lzformat::ParseExe(file.value()), file.value().size()});
   } catch (const lzformat::FormatError& e) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), e.what());
     return false;

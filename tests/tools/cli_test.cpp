@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
 #include "dos_harness.h"
 #include "test_support.h"
-#include "unpack.h"
+#include "tools/comtoexe/convert.h"
+#include "tools/upackexe/unpack.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Conversion of COM images into EXE files in memory.
 #include <gtest/gtest.h>
 
-#include "convert.h"
 #include "test_support.h"
+#include "tools/comtoexe/convert.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "dos_harness.h"
 #include "test_support.h"
-#include "unpack.h"
+#include "tools/upackexe/unpack.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "dos_path.h"
 #include "dosname/host_names.h"
 #include "dosname/letter_case.h"
+#include "tools/common/dos_path.h"
 
 namespace {
 

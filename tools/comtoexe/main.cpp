@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "convert.h"
-#include "dos_path.h"
-#include "host_file.h"
-#include "tool_rows.h"
+#include "tools/common/dos_path.h"
+#include "tools/common/host_file.h"
+#include "tools/common/tool_rows.h"
+#include "tools/comtoexe/convert.h"
 
 namespace {
 

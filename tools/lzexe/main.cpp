@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "commands.h"
+#include "tools/lzformat/commands.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "commands.h"
-#include "dos_path.h"
-#include "exe_file.h"
-#include "host_file.h"
-#include "lzexe_file.h"
-#include "lzexe_text.h"
-#include "temp_file.h"
-#include "verify.h"
+#include "tools/common/dos_path.h"
+#include "tools/common/host_file.h"
+#include "tools/common/temp_file.h"
+#include "tools/lzformat/commands.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lzexe_file.h"
+#include "tools/lzformat/lzexe_text.h"
+#include "tools/lzformat/verify.h"
 
 namespace lzformat {
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 
 #include "pc/bios/video.h"
 

@@ -1,14 +1,14 @@
-#include "frontend/comexe.h"
+#include "frontend/com_that_is_exe.h"
 
 #include <string>
 #include <string_view>
 
 #include "frontend/compress.h"
 #include "frontend/frame.h"
+#include "frontend/program_state.h"
 #include "frontend/prompt.h"
 #include "frontend/rename.h"
-#include "frontend/screen.h"
-#include "frontend/state.h"
+#include "frontend/screen_readback.h"
 #include "toolkit/strings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/screen.h"
+#include "frontend/screen_readback.h"
 
 #include "toolkit/video.h"
 

@@ -1,14 +1,14 @@
-#include "frontend/comconv.h"
+#include "frontend/com_conversion.h"
 
 #include <string>
 
 #include "frontend/access.h"
-#include "frontend/comexe.h"
-#include "frontend/filework.h"
+#include "frontend/com_that_is_exe.h"
+#include "frontend/file_dates.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
+#include "frontend/program_state.h"
 #include "frontend/sizes.h"
-#include "frontend/state.h"
 #include "toolkit/files.h"
 #include "toolkit/keyboard.h"
 

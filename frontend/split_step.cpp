@@ -1,7 +1,7 @@
-#include "frontend/split.h"
+#include "frontend/split_step.h"
 
 #include "frontend/newparse.h"
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 
 void SplitStep() {
   TokenMaximum = 0;

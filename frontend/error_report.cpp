@@ -1,4 +1,4 @@
-#include "frontend/report.h"
+#include "frontend/error_report.h"
 
 #include <string_view>
 

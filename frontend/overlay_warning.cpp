@@ -1,11 +1,11 @@
-#include "frontend/overlay.h"
+#include "frontend/overlay_warning.h"
 
 #include <string>
 
 #include "frontend/compress.h"
 #include "frontend/frame.h"
+#include "frontend/program_state.h"
 #include "frontend/prompt.h"
-#include "frontend/state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "frontend/filework.h"
+#include "frontend/file_dates.h"
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "toolkit/files.h"
 
 namespace {

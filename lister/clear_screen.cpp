@@ -1,4 +1,4 @@
-#include "lister/screen.h"
+#include "lister/clear_screen.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "frontend/exepack.h"
+#include "frontend/exepack_detour.h"
 
 #include <string>
 #include <string_view>
@@ -6,12 +6,12 @@
 #include "frontend/compress.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
+#include "frontend/program_state.h"
 #include "frontend/prompt.h"
 #include "frontend/rename.h"
-#include "frontend/screen.h"
+#include "frontend/screen_readback.h"
 #include "frontend/sizes.h"
-#include "frontend/split.h"
-#include "frontend/state.h"
+#include "frontend/split_step.h"
 #include "toolkit/keyboard.h"
 
 namespace {

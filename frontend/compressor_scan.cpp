@@ -1,13 +1,13 @@
-#include "frontend/scan.h"
+#include "frontend/compressor_scan.h"
 
 #include <string_view>
 
-#include "frontend/exepack.h"
+#include "frontend/exepack_detour.h"
 #include "frontend/frame.h"
-#include "frontend/overlay.h"
-#include "frontend/screen.h"
-#include "frontend/split.h"
-#include "frontend/state.h"
+#include "frontend/overlay_warning.h"
+#include "frontend/program_state.h"
+#include "frontend/screen_readback.h"
+#include "frontend/split_step.h"
 
 namespace {
 

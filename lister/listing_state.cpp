@@ -1,4 +1,4 @@
-#include "lister/state.h"
+#include "lister/listing_state.h"
 
 std::string FileSpec;
 std::string SpecDir;
