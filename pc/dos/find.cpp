@@ -111,10 +111,11 @@ std::vector<EntryLookup> ReadNames(Search& s, std::vector<EntryLookup> names) {
 // Makes the next batch of looked-up entries the one handed out, and starts on the one after it.
 void ReadAhead(Search& s) {
   std::vector<EntryLookup> spent = std::move(s.ahead);
-  s.ahead =
-      s.following.started() ? s.following.Finish() : PendingLookups(ReadNames(s, {})).Finish();
+  LookupHelpers& helpers = State().lookup_helpers;
+  s.ahead = s.following.started() ? s.following.Finish()
+                                  : PendingLookups(helpers, ReadNames(s, {})).Finish();
   s.taken = 0;
-  if (!s.listing_done) s.following = PendingLookups(ReadNames(s, std::move(spent)));
+  if (!s.listing_done) s.following = PendingLookups(helpers, ReadNames(s, std::move(spent)));
 }
 
 void ForgetAhead(Search& s) {

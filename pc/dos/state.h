@@ -78,6 +78,8 @@ struct DosState {
   std::array<Handle, kMaxHandles> handles;
   FindData* dta = nullptr;  // none set: the transfer area of DOS's own below
   FindData own_dta{};
+  // Declared before the searches, whose pending look-ups it serves, so that it outlives them.
+  LookupHelpers lookup_helpers;
   std::map<uint32_t, Search> searches;
   uint32_t next_search = 1;
   std::string console_line;  // a typed line that reads have not taken yet

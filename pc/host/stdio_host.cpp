@@ -28,6 +28,7 @@ uint32_t StdioHost::Ticks() {
 }
 
 std::optional<KeyStroke> StdioHost::NextKey(int wait_ms) {
+  if (auto key = TakeInterruptKey()) return key;
   // Once input has ended, a program that waits for a key gets Esc, so that it goes on.
   if (input_ended_) return wait_ms > 0 ? std::optional(KeyStroke{keys::kEsc, 0}) : std::nullopt;
   if (wait_ms == 0) {
@@ -59,6 +60,12 @@ void StdioHost::Sleep(int ms) {
 
 bool StdioHost::Monochrome() {
   return std::getenv("NO_COLOR") != nullptr;
+}
+
+bool StdioHost::TakeOver(std::string&) {
+  taken_over_ = true;
+  interrupts_.EndAtOnce();
+  return true;
 }
 
 void StdioHost::WriteConsole(std::string_view cp437) {

@@ -14,6 +14,7 @@
 #include "pc/host/clock.h"
 #include "pc/host/host_output.h"
 #include "pc/host/host_text.h"
+#include "pc/host/interrupt_key.h"
 #include "pc/host/signal_hold.h"
 #include "pc/hw/memory.h"
 
@@ -36,10 +37,6 @@ struct Restore {
 };
 Restore g_restore;
 volatile sig_atomic_t g_redraw = 0;  // the terminal was resized or used by others meanwhile
-// Ctrl-C typed while the terminal is not in raw mode, which the terminal turns into SIGINT: it
-// reaches the program as the Ctrl-C key, as the keyboard gives it, at its next service call.
-volatile sig_atomic_t g_interrupts = 0;
-constexpr uint8_t kCtrlCByte = 0x03;
 
 // Signals that end the program (their default action), after the terminal is given back.
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGABRT};
@@ -63,18 +60,6 @@ void RestoreTerminal() {
   if (g_restore.raw_active) ::tcsetattr(g_restore.fd, TCSANOW, &g_restore.saved);
 }
 
-void RaiseDefault(int sig) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  ::sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(sig);
-}
-
 void InstallHandler(int sig, void (*handler)(int)) {
   struct sigaction sa {};
   sa.sa_handler = handler;
@@ -89,15 +74,10 @@ void OnEndingSignal(int sig) {
   RaiseDefault(sig);
 }
 
-// In raw mode Ctrl-C is a key and SIGINT comes from elsewhere: it ends the program. Else a
-// first SIGINT is the Ctrl-C key; a second one before the program has taken the first ends the
-// program, so that one that makes no service calls can still be stopped.
+// In raw mode Ctrl-C is a key and SIGINT comes from elsewhere: it ends the program. Else it is
+// the Ctrl-C key typed at the line terminal (pc/host/interrupt_key.h).
 void OnInterrupt(int sig) {
-  if (g_restore.raw_active || g_interrupts > 0) {
-    OnEndingSignal(sig);
-    return;
-  }
-  g_interrupts = 1;
+  if (g_restore.raw_active || !NoteInterrupt()) OnEndingSignal(sig);
 }
 
 void OnContinue(int) {
@@ -171,7 +151,7 @@ TerminalHost::TerminalHost(int fd)
   g_restore.length = 0;
   g_restore.raw_active = 0;
   g_redraw = 0;
-  g_interrupts = 0;
+  ForgetInterrupt();
   InstallHandlers();
 }
 
@@ -220,10 +200,7 @@ bool TerminalHost::ReadInput(int wait_ms) {
 }
 
 std::optional<KeyStroke> TerminalHost::NextKey(int wait_ms) {
-  if (g_interrupts > 0) {
-    g_interrupts = 0;
-    return KeyForByte(kCtrlCByte);
-  }
+  if (auto key = TakeInterruptKey()) return key;
   if (auto key = decoder_.Next()) return key;
   // Once input has ended, a program that waits for a key gets Esc, so that it goes on.
   if (input_ended_) return wait_ms > 0 ? std::optional(KeyStroke{keys::kEsc, 0}) : std::nullopt;

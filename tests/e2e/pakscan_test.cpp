@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -208,52 +210,121 @@ TEST_F(PakscanRun, UsageText) {
   }
 }
 
+// A listing larger than a full pipe and a buffer can take, into a pipe that nobody reads until
+// it is full, ended by Ctrl-C or SIGINT: the fixture's files and the pipe.
+class PakscanInterrupted : public PakscanRun {
+ protected:
+  static constexpr int kMore = 6000;  // files listed
+
+  void SetUp() override {
+    PakscanRun::SetUp();
+    for (int i = 0; i < kMore; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%04d.EXE", i);
+      work_.Write(name, std::string(64, 'M'));
+    }
+    pipe_path_ = tools_.File("listing.pipe");
+    ASSERT_EQ(::mkfifo(pipe_path_.c_str(), 0600), 0);
+    reader_ = ::open(pipe_path_.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader_, 0);
+  }
+  void TearDown() override {
+    if (reader_ >= 0) ::close(reader_);
+  }
+
+  // Waits until the listing waits on the full pipe: what it holds stops growing.
+  ::testing::AssertionResult AwaitFullPipe() const {
+    int queued = 0, before = -1;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         (queued <= 32768 || queued != before) && std::chrono::steady_clock::now() < deadline;) {
+      before = queued;
+      std::this_thread::sleep_for(200ms);
+      ::ioctl(reader_, FIONREAD, &queued);
+    }
+    if (queued > 32768) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the pipe holds " << queued << " bytes";
+  }
+
+  // Everything that reaches the pipe until the writer has gone.
+  std::string Drain() {
+    std::string listed;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         std::chrono::steady_clock::now() < deadline;) {
+      char buffer[65536];
+      ssize_t n = ::read(reader_, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n > 0) listed.append(buffer, static_cast<size_t>(n));
+      if (n < 0) std::this_thread::sleep_for(5ms);
+    }
+    ::close(reader_);
+    reader_ = -1;
+    return listed;
+  }
+
+  // What had been listed reached the pipe in whole lines, and the listing was cut short.
+  static void ExpectWholeLinesOfAPart(const std::string& listed) {
+    EXPECT_TRUE(listed.ends_with("\r\n"))
+        << "ends with \"" << listed.substr(listed.size() - 20) << "\"";
+    size_t lines = 0;
+    for (size_t pos = 0; (pos = listed.find("not compressed - F", pos)) != std::string::npos;
+         ++pos) {
+      ++lines;
+    }
+    EXPECT_GT(lines, 2000u);
+    EXPECT_LT(lines, static_cast<size_t>(kMore)) << "the listing was not cut short";
+  }
+
+  std::string pipe_path_;
+  int reader_ = -1;
+};
+
 // Ctrl-C at the terminal while the listing goes to a pipe that is full: PAKSCAN ends with exit
 // code 255 at its next DOS call, and what it had listed reaches the pipe in whole lines.
-TEST_F(PakscanRun, CtrlCEndsARedirectedListingWithItsOutputWritten) {
-  constexpr int kMore = 6000;  // listed, more than a full pipe and a buffer can take
-  for (int i = 0; i < kMore; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%04d.EXE", i);
-    work_.Write(name, std::string(64, 'M'));
-  }
-  std::string pipe_path = tools_.File("listing.pipe");
-  ASSERT_EQ(::mkfifo(pipe_path.c_str(), 0600), 0);
-  int reader = ::open(pipe_path.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  env_["E2E_OUT"] = pipe_path;
+TEST_F(PakscanInterrupted, CtrlCEndsARedirectedListingWithItsOutputWritten) {
+  env_["E2E_OUT"] = pipe_path_;
   StartCommand(Pakscan(kRedirected, {}));
-
-  // The listing waits once the pipe is full: what it holds stops growing.
-  int queued = 0, before = -1;
-  for (auto deadline = std::chrono::steady_clock::now() + 30s;
-       (queued <= 32768 || queued != before) && std::chrono::steady_clock::now() < deadline;) {
-    before = queued;
-    std::this_thread::sleep_for(200ms);
-    ::ioctl(reader, FIONREAD, &queued);
-  }
-  ASSERT_GT(queued, 32768);
+  ASSERT_TRUE(AwaitFullPipe());
   term_->Type("\x03");
   std::this_thread::sleep_for(100ms);
-
-  std::string listed;
-  for (auto deadline = std::chrono::steady_clock::now() + 30s;
-       std::chrono::steady_clock::now() < deadline;) {
-    char buffer[65536];
-    ssize_t n = ::read(reader, buffer, sizeof buffer);
-    if (n == 0) break;  // the writer has gone
-    if (n > 0) listed.append(buffer, static_cast<size_t>(n));
-    if (n < 0) std::this_thread::sleep_for(5ms);
-  }
-  ::close(reader);
+  std::string listed = Drain();
   EXPECT_EQ(Finish(), 255);
-  ASSERT_TRUE(listed.ends_with("\r\n"));
-  size_t lines = 0;
-  for (size_t pos = 0; (pos = listed.find("not compressed - F", pos)) != std::string::npos; ++pos) {
-    ++lines;
+  ExpectWholeLinesOfAPart(listed);
+}
+
+// Without a terminal, SIGINT is the Ctrl-C key in the same way.
+TEST_F(PakscanInterrupted, SigintEndsAListingWithoutATerminalLikeCtrlC) {
+  std::string err_path = tools_.File("err.txt");
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setsid();  // no controlling terminal: /dev/tty cannot be opened
+    int in = ::open("/dev/null", O_RDONLY);
+    int out = ::open(pipe_path_.c_str(), O_WRONLY);
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(work_.path().c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    for (const auto& [name, value] : env_) {
+      if (value.empty()) {
+        ::unsetenv(name.c_str());
+      } else {
+        ::setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+    std::string program = bin_ + "/pakscan";
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
   }
-  EXPECT_GT(lines, 2000u);
-  EXPECT_LT(lines, static_cast<size_t>(kMore)) << "the listing was cut short";
+  ASSERT_TRUE(AwaitFullPipe());
+  ASSERT_EQ(::kill(pid, SIGINT), 0);
+  std::this_thread::sleep_for(100ms);
+  std::string listed = Drain();
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << "status " << status;
+  ExpectWholeLinesOfAPart(listed);
+  EXPECT_EQ(tools_.Read("err.txt"), "");
 }
 
 // What `file -b` says of a file: "0.91", "0.90" or "" for LZEXE's versions.

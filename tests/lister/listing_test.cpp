@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "lister_fixture.h"
 #include "pc/dos/directory.h"
 #include "pc/host/cp437.h"
+#include "pc/host/thread_faults.h"
 #include "pc/hw/bda.h"
 #include "pc/hw/memory.h"
 #include "pc/program.h"
@@ -120,6 +123,38 @@ TEST_F(ListingTest, EveryResultUnderEveryOption) {
     MachineRun run = RunIn(std::string(" /") + c.option);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.console, Heading(c.option) + Lines(c.lines));
+  }
+}
+
+// A directory large enough for the look-ups to take helper threads is listed whole, in order,
+// and the same when the host refuses them threads (a process limit): from the first, or after
+// one.
+TEST_F(ListingTest, ALargeDirectoryIsListedTheSameWithThreadsRefused) {
+  constexpr int kFiles = 340;
+  const char* const kMarks[] = {"LZ91", "LZ09", ""};
+  const char* const kLines[] = {"LZEXE Ver. 0.91: ", "LZEXE Ver. 0.90: ", "not compressed - "};
+  std::string expected = Heading('A');
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%04d.EXE", i);
+    MakeExe(name, kMarks[i % 3]);
+    expected += kLines[i % 3] + std::string(name) + kCrLf;
+  }
+  struct Case {
+    const char* what;
+    int allowed;  // -1: no refusal
+  } cases[] = {
+      {.what = "threads to spare", .allowed = -1},
+      {.what = "every thread refused", .allowed = 0},
+      {.what = "threads refused after the first", .allowed = 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<pc::ThreadRefusal> refusal;
+    if (c.allowed >= 0) refusal.emplace(c.allowed);
+    MachineRun run = RunIn("");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.console, expected);
   }
 }
 

@@ -37,7 +37,11 @@ Bytes ProgramFile(size_t image, uint32_t seed, size_t trailer = 0) {
 // at CS:0 followed by "RB".
 Bytes ExepackedFile(uint32_t rb_offset, size_t trailer = 0) {
   ExeFile exe = lztest::SyntheticProgram(20000, 3);
+  // EXEPACK's programs start at its unpacker, right behind the variables that end in "RB", and
+  // carry no relocations of their own.
   exe.header.cs = 0x400;
+  exe.header.ip = static_cast<uint16_t>(rb_offset + 2);
+  exe.relocations.clear();
   std::memcpy(exe.image.data() + 0x4000 + rb_offset, "RB", 2);
   exe.trailer = lztest::RandomBytes(trailer, 4);
   return WriteExe(exe);

@@ -119,25 +119,27 @@ TEST(LzexeProofTest, SoundFileIsProvenAndAMissingOneIsNot) {
 }
 
 // The compressed header cannot carry a maxalloc this close to FFFFh with the decompressor's
-// room added; it stores FFFFh, which decodes as FFFFh, so the program would not come back as it
-// was and is left alone.
-TEST(LzexeProofTest, MaxallocTheHeaderCannotCarryLeavesTheProgramAlone) {
-  ExeFile exe = lztest::SyntheticProgram(30000, 33);
-  exe.header.max_alloc = 0xFFF0;
-  lztest::TempDir dir;
-  const Bytes original = WriteExe(exe);
-  dir.Write("PROG.EXE", original);
-  std::istringstream answers;
-  std::ostringstream out;
-  const ExitStatus status = [&] {
-    const lztest::InDirectory here(dir.path());
-    return RunLzexe("PROG", answers, true, out);
-  }();
-  EXPECT_EQ(status, ExitStatus::kFailed);
-  EXPECT_EQ(lztest::Rows(out.str()).back(),
-            "Erreur : vérification échouée (mémoire demandée), fichier inchangé.");
-  EXPECT_EQ(dir.Read("PROG.EXE"), original);
-  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROG.EXE"});
+// room added; it stores FFFFh, which decodes as FFFFh. Both ask for more memory than a PC has,
+// so the program runs as before and is compressed; a maxalloc further from FFFFh comes back
+// exactly.
+TEST(LzexeProofTest, MaxallocNearAllMemoryIsCompressedAndComesBackAsAllMemory) {
+  for (const uint16_t max_alloc : {uint16_t{0xFFF0}, uint16_t{0x8000}}) {
+    SCOPED_TRACE(max_alloc);
+    ExeFile exe = lztest::SyntheticProgram(30000, 33);
+    exe.header.max_alloc = max_alloc;
+    lztest::TempDir dir;
+    dir.Write("PROG.EXE", WriteExe(exe));
+    std::istringstream answers;
+    std::ostringstream out;
+    const ExitStatus status = [&] {
+      const lztest::InDirectory here(dir.path());
+      return RunLzexe("PROG", answers, true, out);
+    }();
+    EXPECT_EQ(status, ExitStatus::kDone) << out.str();
+    const UnpackedProgram back = DecompressExe(dir.Read("PROG.EXE"));
+    EXPECT_EQ(back.exe.header.max_alloc, max_alloc == 0xFFF0 ? 0xFFFF : max_alloc);
+    EXPECT_EQ(back.exe.image, exe.image);
+  }
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -25,6 +27,9 @@
 #include "pc/host/attribute_records.h"
 #include "pc/host/dos_attributes.h"
 #include "pc/host/fs_faults.h"
+#include "pc/host/thread_faults.h"
+#include "pc/host/virtual_host.h"
+#include "pc/machine.h"
 
 namespace pcdos {
 namespace {
@@ -258,6 +263,81 @@ TEST_F(Lookahead, ALargeDirectoryIsListedWhole) {
   dta_ = saved;
   ASSERT_TRUE(FindNext().ok());
   EXPECT_EQ(std::string(dta_.long_name), order[1100]);
+}
+
+// The look-up helper threads of this process (by the name they give themselves), each with the
+// signals it holds off (the SigBlk mask of /proc/self/task/N/status).
+std::vector<uint64_t> HelperSignalMasks() {
+  std::vector<uint64_t> masks;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name != "lookup") continue;
+    std::ifstream status(task.path() / "status");
+    uint64_t mask = 0;
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("SigBlk:")) mask = std::stoull(line.substr(7), nullptr, 16);
+    }
+    masks.push_back(mask);
+  }
+  return masks;
+}
+
+uint64_t SignalBit(int sig) {
+  return uint64_t{1} << (sig - 1);
+}
+
+// The helper threads belong to the machine: they hold every signal off, so that signals reach
+// the program's own thread, and none is left once the machine goes, even with a search stopped
+// half-way through a batch they were working on.
+TEST_F(Lookahead, HelperThreadsEndWithTheirMachine) {
+  for (int i = 0; i < 3000; ++i) MakeFile("F" + std::to_string(i) + ".EXE");
+  {
+    pc::VirtualHost host;
+    pc::Machine machine(host);
+    FindData dta{};
+    SetDta(&dta);
+    ASSERT_TRUE(FindFirst("*.EXE", 0).ok());
+    for (int i = 0; i < 1500; ++i) ASSERT_TRUE(FindNext().ok());
+    std::vector<uint64_t> masks = HelperSignalMasks();
+    if (std::thread::hardware_concurrency() > 1) {
+      EXPECT_FALSE(masks.empty());
+    }
+    for (uint64_t mask : masks) {
+      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGWINCH}) {
+        EXPECT_NE(mask & SignalBit(sig), 0u) << "a helper takes signal " << sig;
+      }
+    }
+  }
+  EXPECT_TRUE(HelperSignalMasks().empty()) << "helper threads outlive their machine";
+}
+
+// A host that refuses threads, from the first or after a few, gives the listing of one with
+// threads to spare: the look-ups go on without the help refused.
+TEST_F(Lookahead, ALargeDirectoryIsListedWholeWhenThreadsAreRefused) {
+  constexpr int kFiles = 2500;  // a batch and more, so that one is looked up beside the program
+  for (int i = 0; i < kFiles; ++i) MakeFile("F" + std::to_string(i) + ".EXE", "MZ");
+  const std::map<std::string, uint8_t> expected = Search("*.*");
+  ASSERT_EQ(expected.size(), kFiles + 2u);
+  struct Case {
+    const char* what;
+    int allowed;  // threads started before the host refuses
+  } cases[] = {
+      {"every thread refused", 0},
+      {"the second thread refused", 1},
+      {"the fourth thread refused", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::VirtualHost host;
+    pc::Machine machine(host);
+    SetDta(&dta_);
+    pc::ThreadRefusal refusal(c.allowed);
+    EXPECT_EQ(Search("*.*"), expected);
+    if (std::thread::hardware_concurrency() > static_cast<unsigned>(c.allowed) + 1) {
+      EXPECT_GT(refusal.refused(), 0) << "no thread start was refused";
+    }
+  }
 }
 
 }  // namespace

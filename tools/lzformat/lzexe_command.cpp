@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/common/dos_path.h"
+#include "tools/common/exepack_format.h"
 #include "tools/common/host_file.h"
 #include "tools/common/temp_file.h"
 #include "tools/lzformat/commands.h"
@@ -18,9 +19,6 @@ namespace {
 namespace text = lzexe_text;
 
 constexpr std::string_view kDefaultExtension = ".EXE";
-// EXEPACK's own header at its CS:0 is 16 or 18 bytes long and ends with this signature.
-constexpr char kExepackSignature[2] = {'R', 'B'};
-constexpr uint32_t kExepackSignatureOffsets[] = {0x0E, 0x10};
 
 // NAME with ".EXE" appended unless its last component already has an extension.
 std::string ExeName(std::string_view name) {
@@ -31,16 +29,11 @@ std::string ExeName(std::string_view name) {
   return result;
 }
 
-bool IsExepacked(const ExeFile& exe) {
-  const uint32_t cs_start = uint32_t{exe.header.cs} * tools::kParagraph;
-  for (const uint32_t offset : kExepackSignatureOffsets) {
-    const uint64_t at = uint64_t{cs_start} + offset;
-    if (at + sizeof kExepackSignature <= exe.image.size() &&
-        std::memcmp(exe.image.data() + at, kExepackSignature, sizeof kExepackSignature) == 0) {
-      return true;
-    }
-  }
-  return false;
+bool IsExepacked(const tools::Bytes& file, const ExeFile& exe) {
+  const std::optional<tools::ExepackVarsPlace> place = tools::FindExepackVars(exe.header);
+  const std::string_view signature = tools::kExepackSignature;
+  return place && uint64_t{place->signature_at} + signature.size() <= file.size() &&
+         std::memcmp(file.data() + place->signature_at, signature.data(), signature.size()) == 0;
 }
 
 // Asks whether to stop. The first non-blank character of an answer line decides: "O" stops,
@@ -113,7 +106,7 @@ ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answ
     }
     asked = true;
   }
-  if (IsExepacked(exe)) {
+  if (IsExepacked(file, exe)) {
     if (asked) {
       out << text::ExepackKept() << '\n';
     } else {

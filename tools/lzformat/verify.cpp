@@ -11,6 +11,8 @@
 namespace lzformat {
 namespace {
 
+constexpr uint16_t kAllMemory = 0xFFFF;  // maxalloc: as much memory as there is
+
 // Image addresses of `relocations` in ascending order: the compressed table keeps addresses,
 // not the segment:offset split of the original header.
 std::vector<uint32_t> SortedAddresses(const std::vector<tools::ExeRelocation>& relocations) {
@@ -19,6 +21,13 @@ std::vector<uint32_t> SortedAddresses(const std::vector<tools::ExeRelocation>& r
   for (const tools::ExeRelocation& r : relocations) addresses.push_back(LinearAddress(r));
   std::sort(addresses.begin(), addresses.end());
   return addresses;
+}
+
+// A maxalloc within the decompressor's room of FFFFh is stored as FFFFh and decodes as FFFFh:
+// both ask for all the memory there is (more than a PC has), so the program runs as before.
+bool SameMaxAlloc(uint16_t original, uint16_t decoded, const DataBlock& block) {
+  if (decoded == original) return true;
+  return decoded == kAllMemory && uint32_t{original} + ExtraAllocParas(block) >= kAllMemory;
 }
 
 }  // namespace
@@ -38,7 +47,10 @@ Difference ProveCompressed(const ExeFile& original, const std::filesystem::path&
   }
   if (b.cs != a.cs || b.ip != a.ip) return Difference::kEntry;
   if (b.ss != a.ss || b.sp != a.sp) return Difference::kStack;
-  if (b.min_alloc != a.min_alloc || b.max_alloc != a.max_alloc) return Difference::kMemory;
+  if (b.min_alloc != a.min_alloc ||
+      !SameMaxAlloc(a.max_alloc, b.max_alloc, integrity.program.block)) {
+    return Difference::kMemory;
+  }
   if (decoded.trailer != original.trailer) return Difference::kTrailer;
   return Difference::kNone;
 }
