@@ -6,6 +6,8 @@
 #include "pc/dos/links.h"
 #include "toolkit/files.h"
 
+namespace packdesk {
+
 namespace {
 
 // FileAttrib modes.
@@ -41,3 +43,5 @@ void AccessCheck(std::string& name) {
     ReadOnlyFlag = kTrue;
   }
 }
+
+}  // namespace packdesk

@@ -12,6 +12,8 @@
 #include "toolkit/files.h"
 #include "toolkit/keyboard.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr uint16_t kExplanationSeconds = 5;
@@ -79,3 +81,5 @@ void ComConversion() {
   RestoreDateTime();
   ComMark = kTrue;
 }
+
+}  // namespace packdesk

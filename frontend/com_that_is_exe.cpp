@@ -11,6 +11,8 @@
 #include "frontend/screen_readback.h"
 #include "toolkit/strings.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int16_t kLastRow = 20;  // the converter's refusal is looked for on rows 1 to 20
@@ -44,3 +46,5 @@ void ComExeCheck() {
   FileName = BaseName + ".EXE";
   OpeningSteps();
 }
+
+}  // namespace packdesk

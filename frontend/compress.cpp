@@ -13,6 +13,8 @@
 #include "frontend/startup.h"
 #include "toolkit/keyboard.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int16_t kSummaryHeadingRow = 10;
@@ -124,3 +126,5 @@ void StuffRepeatRunKeys() {
   std::string keys = kRepeatRunKeys;
   StuffKeys(keys);
 }
+
+}  // namespace packdesk

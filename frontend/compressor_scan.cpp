@@ -9,6 +9,8 @@
 #include "frontend/screen_readback.h"
 #include "frontend/split_step.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int16_t kFirstRow = 1;
@@ -78,3 +80,5 @@ void CompressorScreenScan() {
     }
   }
 }
+
+}  // namespace packdesk

@@ -15,6 +15,8 @@
 #include "pc/host/signal_hold.h"
 #include "toolkit/files.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int16_t kLastRefusalRow = 10;  // the refusal is looked for on rows 1 to 10
@@ -130,3 +132,5 @@ void Decompression() {
   SwapFiles(source, backup);
   DecompressionSummary(source, backup);
 }
+
+}  // namespace packdesk

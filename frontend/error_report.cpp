@@ -4,6 +4,8 @@
 
 #include "frontend/frame.h"
 
+namespace packdesk {
+
 namespace {
 
 using pc::dos::Error;
@@ -60,3 +62,5 @@ void ReportError(const std::string& message) {
   PrintError(message);
   ClosingWithoutRestore(ExitStatus::kFailed);
 }
+
+}  // namespace packdesk

@@ -6,9 +6,13 @@
 
 #include "pc/dos/status.h"
 
+namespace packdesk {
+
 // "DOS ERROR n (NAME)" for a failed DOS call.
 std::string DosErrorText(pc::dos::Status status);
 
 // Writes the message as a blinking line on the error row, then ends the run without dating any
 // file, with the failure status.
 [[noreturn]] void ReportError(const std::string& message);
+
+}  // namespace packdesk

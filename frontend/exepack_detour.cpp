@@ -14,6 +14,8 @@
 #include "frontend/split_step.h"
 #include "toolkit/keyboard.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int16_t kQuestionRow = 16;
@@ -91,3 +93,5 @@ void ExepackQuestion() {
   if (answer == kScanN) CompressionRun();
   Unpack();
 }
+
+}  // namespace packdesk

@@ -3,6 +3,8 @@
 #include "frontend/program_state.h"
 #include "toolkit/files.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int16_t kOpenExisting = 0;  // FileOpen: open a file that exists
@@ -47,3 +49,5 @@ bool StampFile(const std::string& name) {
   CloseFile(handle);
   return true;
 }
+
+}  // namespace packdesk

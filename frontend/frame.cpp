@@ -8,6 +8,8 @@
 #include "toolkit/strings.h"
 #include "toolkit/video.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int16_t kPage = 0;
@@ -104,3 +106,5 @@ void ClosingWithoutRestore(ExitStatus status) {
   DropWaitingKey();
   GiveBackScreen(status);
 }
+
+}  // namespace packdesk

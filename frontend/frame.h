@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace packdesk {
+
 // Rows and columns of the fixed layout.
 inline constexpr int16_t kFirstColumn = 1;
 inline constexpr int16_t kHeadingRow = 1;
@@ -51,3 +53,5 @@ void RestoreDateTime();
 // The closing sequence without the date-and-time restore, for runs in which no file is to be
 // dated.
 [[noreturn]] void ClosingWithoutRestore(ExitStatus status);
+
+}  // namespace packdesk

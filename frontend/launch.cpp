@@ -9,6 +9,8 @@
 #include "pc/dos/exec.h"
 #include "pc/dos/process.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr size_t kMaxCommandText = 124;  // what fits the interpreter's tail behind "/C "
@@ -29,3 +31,5 @@ void Launch() {
   pc::dos::Status status = LaunchHook(interpreter, tail, exit_code);
   if (!status.ok()) ReportError(" CAN'T START " + interpreter + ": " + DosErrorText(status) + ". ");
 }
+
+}  // namespace packdesk

@@ -6,6 +6,8 @@
 
 #include "pc/dos/status.h"
 
+namespace packdesk {
+
 // Runs a program with a command tail and waits for its end, as DOS program execution does.
 using LaunchFunction = pc::dos::Status (*)(std::string_view program, std::string_view tail,
                                            uint8_t& exit_code);
@@ -19,3 +21,5 @@ extern LaunchFunction LaunchHook;
 // beforehand by the caller. The exit code is not looked at. A command that is too long, or an
 // interpreter that cannot be started, ends the run with an error report.
 void Launch();
+
+}  // namespace packdesk

@@ -3,5 +3,5 @@
 #include "pc/program.h"
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, &PackdeskMain);
+  return pc::RunProgram(argc, argv, &packdesk::PackdeskMain);
 }

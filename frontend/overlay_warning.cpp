@@ -7,6 +7,8 @@
 #include "frontend/program_state.h"
 #include "frontend/prompt.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int16_t kQuestionRow = 16;
@@ -34,3 +36,5 @@ void OverlayWarning() {
   StuffRepeatRunKeys();
   CompressionRun();
 }
+
+}  // namespace packdesk

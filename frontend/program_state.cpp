@@ -2,6 +2,8 @@
 
 #include "pc/bios/video.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr char kSingleHorizontal = static_cast<char>(0xC4);  // code page 437: ─
@@ -117,3 +119,5 @@ void PlaceCursor(int16_t row, int16_t column, int16_t visibility) {
 void ShowCursor() {
   pc::bios::SetCursorShape(static_cast<uint8_t>(CursorTop), static_cast<uint8_t>(CursorBottom));
 }
+
+}  // namespace packdesk

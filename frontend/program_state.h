@@ -8,6 +8,8 @@
 
 #include "pc/dos/claimed_file.h"
 
+namespace packdesk {
+
 // Every flag holds one of these two values and is compared against them.
 inline constexpr int16_t kTrue = 1;
 inline constexpr int16_t kFalse = 0;
@@ -87,3 +89,5 @@ void SetColourScheme();
 void PlaceCursor(int16_t row, int16_t column, int16_t visibility);
 // Shows the cursor where it stands, with the scheme's cursor shape.
 void ShowCursor();
+
+}  // namespace packdesk

@@ -3,6 +3,8 @@
 #include "frontend/error_report.h"
 #include "pc/dos/directory.h"
 
+namespace packdesk {
+
 RenameFunction RenameHook = &pc::dos::Rename;
 
 pc::dos::Status RenameFile(const std::string& from, const std::string& to) {
@@ -17,3 +19,5 @@ void RenameOrReport(const std::string& from, const std::string& to) {
   pc::dos::Status status = RenameFile(from, to);
   if (!status.ok()) ReportError(RenameFailure(from, to, status));
 }
+
+}  // namespace packdesk

@@ -2,6 +2,8 @@
 
 #include "toolkit/video.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int16_t kRowLength = 80;
@@ -23,3 +25,5 @@ bool PhraseOnRows(std::string_view phrase, int16_t last_row) {
   }
   return false;
 }
+
+}  // namespace packdesk

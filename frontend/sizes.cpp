@@ -4,6 +4,8 @@
 #include "toolkit/files.h"
 #include "toolkit/strings.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr size_t kNumberField = 9;
@@ -28,3 +30,5 @@ std::string SizeText(int32_t size) {
   size_t first = field.find_first_not_of(' ');
   return field.substr(first, field.find_last_not_of(' ') - first + 1);
 }
+
+}  // namespace packdesk

@@ -12,6 +12,8 @@
 #include "toolkit/keyboard.h"
 #include "toolkit/video.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr std::string_view kSwitch = " /U";
@@ -68,3 +70,5 @@ void UsageScreen() {
   ShowCursor();
   pc::dos::Terminate(static_cast<uint8_t>(ExitStatus::kFinished));
 }
+
+}  // namespace packdesk

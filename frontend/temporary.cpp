@@ -6,6 +6,8 @@
 #include "pc/dos/claimed_file.h"
 #include "pc/dos/files.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr uint16_t kNormalFile = 0;  // attributes of the new file
@@ -42,3 +44,5 @@ void ReleaseTemporaryFile() {
   TemporaryClaimed = kFalse;
   pc::dos::DeleteIfSame(DosName(), TemporaryIdentity);
 }
+
+}  // namespace packdesk

@@ -4,6 +4,8 @@
 
 #include "pc/bios/video.h"
 
+namespace pakscan {
+
 namespace {
 
 constexpr uint8_t kModeColor80 = 3;  // int 10h video mode: 80x25 colour text
@@ -26,3 +28,5 @@ void ClearScreen() {
   pc::bios::ScrollUp(0, attribute, 0, 0, kBottomRow, kRightColumn);
   pc::bios::SetCursorPosition(0, 0, 0);
 }
+
+}  // namespace pakscan

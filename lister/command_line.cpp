@@ -6,6 +6,8 @@
 #include "lister/usage.h"
 #include "pc/dos/process.h"
 
+namespace pakscan {
+
 namespace {
 
 constexpr char kSwitch = '/';  // DOS's switch character
@@ -53,3 +55,5 @@ void ParseCommandLine() {
   }
   SpecDir = DirectoryPart(FullPath(FileSpec)).substr(0, kMaxSpecDir);
 }
+
+}  // namespace pakscan

@@ -12,6 +12,8 @@
 #include "tools/common/exe_header.h"
 #include "tools/common/exepack_format.h"
 
+namespace pakscan {
+
 namespace {
 
 constexpr std::string_view kVersion090 = "0.90";
@@ -92,3 +94,5 @@ int ClassifyFile(int fd, FileVerdict& verdict) {
   }
   return 0;
 }
+
+}  // namespace pakscan

@@ -13,6 +13,8 @@
 #include "pc/dos/directory.h"
 #include "pc/dos/files.h"
 
+namespace pakscan {
+
 namespace {
 
 // Reads the start of the file and tests it; a failed read gives no result.
@@ -77,3 +79,5 @@ void ReportNames() {
     pc::dos::Close(file);
   }
 }
+
+}  // namespace pakscan

@@ -1,5 +1,7 @@
 #include "lister/listing_state.h"
 
+namespace pakscan {
+
 std::string FileSpec;
 std::string SpecDir;
 char ListOption = 'A';
@@ -9,3 +11,5 @@ void ResetState() {
   SpecDir.clear();
   ListOption = 'A';
 }
+
+}  // namespace pakscan

@@ -11,12 +11,12 @@
 #include "pc/program.h"
 
 int main(int argc, char** argv) {
-  hostopts::CommandLine line = hostopts::ParseLongOptions(argc, argv, kHostScanOptions);
-  if (!line.error.empty()) return HostUsageError(line.error, stderr);
-  if (WantsHostScan(line)) return RunHostScan(line, stdout, stderr);
-  if (!line.ended) return pc::RunProgram(argc, argv, &PakscanMain);
+  hostopts::CommandLine line = hostopts::ParseLongOptions(argc, argv, pakscan::kHostScanOptions);
+  if (!line.error.empty()) return pakscan::HostUsageError(line.error, stderr);
+  if (pakscan::WantsHostScan(line)) return pakscan::RunHostScan(line, stdout, stderr);
+  if (!line.ended) return pc::RunProgram(argc, argv, &pakscan::PakscanMain);
   std::vector<char*> words{argv[0]};
   for (std::string& word : line.words) words.push_back(word.data());
   words.push_back(nullptr);
-  return pc::RunProgram(static_cast<int>(words.size() - 1), words.data(), &PakscanMain);
+  return pc::RunProgram(static_cast<int>(words.size() - 1), words.data(), &pakscan::PakscanMain);
 }

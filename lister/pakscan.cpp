@@ -12,6 +12,8 @@
 #include "pc/dos/process.h"
 #include "pc/machine.h"
 
+namespace pakscan {
+
 namespace {
 
 void Run() {
@@ -47,3 +49,5 @@ void PakscanMain() {
   Out.Close();
   pc::dos::Terminate(code);
 }
+
+}  // namespace pakscan

@@ -5,6 +5,8 @@
 #include "frontend/program_state.h"
 #include "packdesk_fixture.h"
 
+using namespace packdesk;
+
 namespace packdesk_test {
 namespace {
 

@@ -17,6 +17,8 @@
 #include "pc/hw/bda.h"
 #include "pc/program.h"
 
+using namespace packdesk;
+
 namespace packdesk_test {
 
 PackdeskTest* PackdeskTest::current_ = nullptr;
@@ -127,7 +129,7 @@ int PackdeskTest::Run(const std::string& tail) {
 }
 
 pc::dos::Status PackdeskTest::StandIn(std::string_view program, std::string_view tail,
-                                       uint8_t& exit_code) {
+                                      uint8_t& exit_code) {
   PackdeskTest& test = *current_;
   pc::Machine& m = test.machine();
   Launched record{Screenshot::Take(m), std::string(program), std::string(tail), {}};

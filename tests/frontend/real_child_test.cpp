@@ -8,6 +8,8 @@
 #include "packdesk_fixture.h"
 #include "pc/dos/exec.h"
 
+using namespace packdesk;
+
 namespace packdesk_test {
 namespace {
 

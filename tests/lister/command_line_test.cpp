@@ -13,6 +13,8 @@
 #include "pc/host/virtual_host.h"
 #include "pc/machine.h"
 
+using namespace pakscan;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -20,6 +20,8 @@
 #include "pc/host/virtual_host.h"
 #include "pc/machine.h"
 
+using namespace packdesk;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,8 @@
 #include "pc/machine.h"
 #include "tests/support/test_pc.h"
 
+using namespace packdesk;
+
 namespace {
 
 using namespace pc::bda;

@@ -11,6 +11,8 @@
 #include "pc/machine.h"
 #include "tests/support/test_pc.h"
 
+using namespace packdesk;
+
 namespace {
 
 constexpr uint8_t kBlankAttribute = 0x07;
