@@ -6,8 +6,8 @@
 #include "frontend/error_report.h"
 #include "frontend/frame.h"
 #include "frontend/program_state.h"
-#include "pc/dos/exec.h"
 #include "pc/dos/process.h"
+#include "pc/exec/exec.h"
 
 namespace packdesk {
 

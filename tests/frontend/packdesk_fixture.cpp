@@ -13,7 +13,7 @@
 #include "frontend/startup.h"
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
-#include "pc/dos/exec.h"
+#include "pc/exec/exec.h"
 #include "pc/hw/bda.h"
 #include "pc/program.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "pc/dos/status.h"
-#include "pc/host/virtual_host.h"
 #include "pc/machine.h"
+#include "tests/support/virtual_host.h"
 
 namespace packdesk_test {
 
@@ -129,7 +129,7 @@ class PackdeskTest : public ::testing::Test {
  private:
   static PackdeskTest* current_;
   static pc::dos::Status StandIn(std::string_view program, std::string_view tail,
-                                  uint8_t& exit_code);
+                                 uint8_t& exit_code);
 
   std::unique_ptr<pc::Machine> machine_;
   std::vector<Child> children_;

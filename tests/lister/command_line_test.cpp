@@ -10,8 +10,8 @@
 #include "lister/listing_state.h"
 #include "lister/output.h"
 #include "lister_fixture.h"
-#include "pc/host/virtual_host.h"
 #include "pc/machine.h"
+#include "tests/support/virtual_host.h"
 
 using namespace pakscan;
 

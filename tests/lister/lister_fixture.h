@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/virtual_host.h"
 #include "pc/machine.h"
+#include "tests/support/virtual_host.h"
 
 namespace listertest {
 
