@@ -14,8 +14,8 @@ namespace packdesk {
 inline constexpr int16_t kTrue = 1;
 inline constexpr int16_t kFalse = 0;
 
-// Display modes that VideoMode reports (bits 4-5 of the BIOS equipment word).
-inline constexpr int16_t kModeColour80 = 2;
+// The display mode VideoMode reports for a monochrome display (bits 4-5 of the BIOS equipment
+// word); every other mode gets the colour scheme.
 inline constexpr int16_t kModeMonochrome = 3;
 
 // Fixed text attributes (low nibble foreground, high nibble background).

@@ -33,7 +33,7 @@ uint8_t RunToEnd() {
   } catch (const pc::ProgramExit& exit) {
     return exit.code;
   } catch (const std::bad_alloc&) {
-    return kExitNoMemory;
+    return pc::dos::kOutOfMemoryExitCode;  // no memory left for a name
   }
 }
 

@@ -5,8 +5,7 @@
 
 namespace pakscan {
 
-inline constexpr uint8_t kExitDone = 0;        // the listing finished
-inline constexpr uint8_t kExitNoMemory = 203;  // no memory left for a name
+inline constexpr uint8_t kExitDone = 0;  // the listing finished
 
 void PakscanMain();
 
