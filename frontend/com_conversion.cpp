@@ -61,9 +61,10 @@ void ComConversion() {
   WriteTitleLine(kConversionTitle);
   RefuseExistingExe();
   MessageBox();
-  Print(".COM files must be converted to .EXE files", 13, kBoxTextColumn, BrightColor);
-  Print("before they can be compressed.  I'll now run", 14, kBoxTextColumn, BrightColor);
-  Print("COMTOEXE to make that conversion.", 15, kBoxTextColumn, BrightColor);
+  Print(".COM files must be converted to .EXE files", kMessageRow + 2, kBoxTextColumn, BrightColor);
+  Print("before they can be compressed.  I'll now run", kMessageRow + 3, kBoxTextColumn,
+        BrightColor);
+  Print("COMTOEXE to make that conversion.", kMessageRow + 4, kBoxTextColumn, BrightColor);
   uint16_t seconds = kExplanationSeconds;
   Pause(seconds);
 

@@ -17,11 +17,10 @@ namespace packdesk {
 
 namespace {
 
-constexpr int16_t kSummaryHeadingRow = 10;
-constexpr int16_t kSourceRow = 12;
-constexpr int16_t kBeforeRow = 13;
-constexpr int16_t kAfterRow = 14;
-constexpr int16_t kReductionRow = 15;
+constexpr int16_t kSourceRow = kSizeRow;
+constexpr int16_t kBeforeRow = kSizeRow + 1;
+constexpr int16_t kAfterRow = kSizeRow + 2;
+constexpr int16_t kReductionRow = kSizeRow + 3;
 constexpr int16_t kDatedRow = 17;
 constexpr int16_t kUnsuccessfulRow = 18;
 constexpr int16_t kUnsuccessfulColumn = 35;

@@ -13,9 +13,6 @@ namespace packdesk {
 
 namespace {
 
-constexpr int16_t kFirstRow = 1;
-constexpr int16_t kLastRow = 20;
-
 // The compressor's phrases, in code page 437 (82h é, 85h à).
 constexpr std::string_view kAlreadyCompressed = "a d\x82j\x85 \x82t\x82 compact\x82";
 constexpr std::string_view kNotFound = "Fichier non trouv";
@@ -51,7 +48,7 @@ void Split(const std::string& row) {
 }  // namespace
 
 void CompressorScreenScan() {
-  for (int16_t row = kFirstRow; row <= kLastRow; ++row) {
+  for (int16_t row = kFirstScannedRow; row <= kLastScannedRow; ++row) {
     std::string text = ReadRow(row);
     if (Holds(text, kNotWorthIt)) FailureFlag = kTrue;
     if (Holds(text, kAlreadyCompressed)) {

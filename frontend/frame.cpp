@@ -13,7 +13,6 @@ namespace packdesk {
 namespace {
 
 constexpr int16_t kPage = 0;
-constexpr int16_t kScreenColumns = 80;
 constexpr int16_t kFirstSeparatorRow = 2;
 constexpr int16_t kWindowTop = 3;
 constexpr int16_t kWindowBottom = 23;

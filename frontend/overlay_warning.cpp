@@ -19,10 +19,12 @@ constexpr int16_t kAnswerColumn = 50;  // right behind "Should I stop? (Y/N):  "
 void OverlayWarning() {
   MessageBox();
   DropWaitingKey();
-  Print("This file seems to use overlays. " + CountedSizeText, 11, kBoxTextColumn, BrightColor);
-  Print("bytes were counted; I expected " + ExpectedSizeText + " bytes.", 12, kBoxTextColumn,
+  Print("This file seems to use overlays. " + CountedSizeText, kMessageRow, kBoxTextColumn,
         BrightColor);
-  Print("Compression might work if difference is small.", 14, kBoxTextColumn, BrightColor);
+  Print("bytes were counted; I expected " + ExpectedSizeText + " bytes.", kMessageRow + 1,
+        kBoxTextColumn, BrightColor);
+  Print("Compression might work if difference is small.", kMessageRow + 3, kBoxTextColumn,
+        BrightColor);
   Print("Should I stop? (Y/N):  ", kQuestionRow, kBoxTextColumn, BrightColor);
   // Shown for this prompt only: the cursor visibility value stays as it is.
   PlaceCursor(kQuestionRow, kAnswerColumn, kTrue);

@@ -1,5 +1,6 @@
 #include "frontend/program_state.h"
 
+#include "frontend/frame.h"
 #include "pc/bios/video.h"
 
 namespace packdesk {
@@ -7,7 +8,6 @@ namespace packdesk {
 namespace {
 
 constexpr char kSingleHorizontal = static_cast<char>(0xC4);  // code page 437: ─
-constexpr size_t kScreenColumns = 80;
 
 // The colour scheme of one display type.
 struct ColourScheme {
@@ -76,7 +76,7 @@ void ResetState() {
   ComMark = kFalse;
   ExepackMark = kFalse;
 
-  SeparatorLine.assign(kScreenColumns, kSingleHorizontal);
+  SeparatorLine.assign(static_cast<size_t>(kScreenColumns), kSingleHorizontal);
   DisplayMode = 0;
   HiliteColor = BrightColor = PlainColor = 0;
   CursorTop = CursorBottom = 0;
