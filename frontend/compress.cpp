@@ -43,12 +43,21 @@ void SaveDateTime() {
   CloseFile(handle);
 }
 
+// The summary's status: a compression that did not pay, one whose report gave both sizes and
+// whose compressor ended well, or a compressor that left no result.
+ExitStatus SummaryStatus() {
+  if (FailureFlag == kTrue) return ExitStatus::kUnsuccessful;
+  bool sizes_read = !BeforeSizeText.empty() && !AfterSizeText.empty();
+  return sizes_read && ChildExitCode == 0 ? ExitStatus::kFinished : ExitStatus::kNoResult;
+}
+
 // Puts blanks in front of the text until it is as long as `width`.
 void RightJustify(std::string& text, size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
 }
 
 [[noreturn]] void Summary() {
+  const ExitStatus status = SummaryStatus();
   MessageBox();
   if (ReductionText.empty()) ReductionText = "0";
   Print(" SUMMARY:  " + FileName + ".EXE ", kSummaryHeadingRow, kBoxTextColumn, HiliteColor);
@@ -80,7 +89,7 @@ void RightJustify(std::string& text, size_t width) {
           static_cast<int16_t>(HiliteColor + kAttrBlink));
   }
   Print("", kNoticeRow, kNoticeColumn, PlainColor);
-  ClosingSequence(FailureFlag == kTrue ? ExitStatus::kUnsuccessful : ExitStatus::kFinished);
+  ClosingSequence(status);
 }
 
 }  // namespace

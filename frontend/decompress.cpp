@@ -63,7 +63,7 @@ void ClaimTemporaryOrRefuse(const std::string& source) {
   } else {
     PrintError(" CAN'T CREATE " + kTemporaryName + ": " + DosErrorText(status) + "." + not_done);
   }
-  Ending(ExitStatus::kFailed);
+  Ending(ExitStatus::kFileFailed);
 }
 
 // The decompressor left a program in the temporary file: it is no longer empty.
@@ -93,7 +93,7 @@ void SwapFiles(const std::string& source, const std::string& backup) {
     Print(RenameFailure(backup, source, undone), kRollbackErrorRow, kFirstColumn,
           static_cast<int16_t>(HiliteColor + kAttrBlink));
   }
-  ClosingWithoutRestore(ExitStatus::kFailed);
+  ClosingWithoutRestore(ExitStatus::kFileFailed);
 }
 
 [[noreturn]] void DecompressionSummary(const std::string& source, const std::string& backup) {
@@ -133,7 +133,7 @@ void Decompression() {
   // rows that are read.
   if (!ResultWritten()) {
     PrintError(" " + kTemporaryName + " WAS NOT WRITTEN.  " + source + " WAS NOT DECOMPRESSED. ");
-    Ending(ExitStatus::kRefused);
+    Ending(ExitStatus::kNoResult);
   }
   StampFile(kTemporaryName);
   SwapFiles(source, backup);

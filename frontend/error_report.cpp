@@ -58,9 +58,9 @@ std::string DosErrorText(pc::dos::Status status) {
   return text;
 }
 
-void ReportError(const std::string& message) {
+void ReportError(const std::string& message, ExitStatus status) {
   PrintError(message);
-  ClosingWithoutRestore(ExitStatus::kFailed);
+  ClosingWithoutRestore(status);
 }
 
 }  // namespace packdesk

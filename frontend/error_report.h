@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "frontend/frame.h"
 #include "pc/dos/status.h"
 
 namespace packdesk {
@@ -12,7 +13,7 @@ namespace packdesk {
 std::string DosErrorText(pc::dos::Status status);
 
 // Writes the message as a blinking line on the error row, then ends the run without dating any
-// file, with the failure status.
-[[noreturn]] void ReportError(const std::string& message);
+// file, with the status that names what failed.
+[[noreturn]] void ReportError(const std::string& message, ExitStatus status);
 
 }  // namespace packdesk

@@ -39,7 +39,7 @@ void Clear(int16_t attribute, int16_t top, int16_t bottom) {
   Clear(kAttrNormal, kTitleRow, kTitleRow);
   CursorVisibility = kTrue;
   PlaceCursor(kFinalCursorRow, kFirstColumn, CursorVisibility);
-  pc::dos::Terminate(static_cast<uint8_t>(status));
+  pc::dos::Terminate(static_cast<uint8_t>(NotRunFlag == kTrue ? ExitStatus::kNotRun : status));
 }
 
 }  // namespace

@@ -25,13 +25,22 @@ inline constexpr int16_t kNoticeRow = 23;
 inline constexpr int16_t kNoticeColumn = 12;  // (80 - 56) / 2
 inline constexpr int16_t kTitleRow = 25;
 
-// How a run ends, as the exit status a calling script sees.
+// How a run ends, as the exit status a calling script sees. The numbers 5, 6 and 8 are left to
+// the DOS error codes with which a failed write of the final screen ends the program, 10 and 70
+// to the emulated PC's own endings (pc/exit_status.h).
 enum class ExitStatus : uint8_t {
-  kFinished = 0,      // a summary was shown, or the user chose to stop
+  kFinished = 0,      // a summary of what was done, or the user chose to stop
   kNotReachable = 1,  // the access check could not reach the file
-  kRefused = 2,       // an outside program refused the file, or left no file to work on
+  kRefused = 2,       // an outside program refused the file, or the file to work on was not found
   kUnsuccessful = 3,  // the compressor said that compression did not pay
-  kFailed = 4,        // an error report: a program could not be started, a rename failed
+  kNotRun = 4,        // an outside program could not be run: the command interpreter did not find
+                      // it or could not start it, could not be started itself, or the command
+                      // was too long
+  kNoResult = 7,      // an outside program ran but left no result: the compressor ended without
+                      // its sizes or with an error, the decompressor wrote no program
+  kFileFailed = 9,    // a file step of PACKDESK's own could not be done: a rename failed, or a
+                      // name it must make (the converted EXE file, the temporary file) is taken
+                      // or cannot be created
 };
 
 // Writes a text at a row and column of page 0 in an attribute, through the working text.
@@ -55,7 +64,9 @@ void DropWaitingKey();
 void RestoreDateTime();
 
 // Drops a waiting key, restores the file's date and time, blanks row 25, leaves the cursor
-// visible on row 24 and ends the program.
+// visible on row 24 and ends the program. A run in which an outside program could not be run
+// ends with kNotRun whatever the step that ends it found, since that step worked on what the
+// missing program never made.
 [[noreturn]] void ClosingSequence(ExitStatus status);
 // The closing sequence without the date-and-time restore, for runs in which no file is to be
 // dated.

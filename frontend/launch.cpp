@@ -15,6 +15,11 @@ namespace {
 
 constexpr size_t kMaxCommandText = 124;  // what fits the interpreter's tail behind "/C "
 
+bool InterpreterCouldNotRun(uint8_t exit_code) {
+  return exit_code == pc::dos::kInterpreterNotFound ||
+         exit_code == pc::dos::kInterpreterCannotStart;
+}
+
 }  // namespace
 
 LaunchFunction LaunchHook = &pc::dos::Exec;
@@ -22,14 +27,20 @@ LaunchFunction LaunchHook = &pc::dos::Exec;
 void Launch() {
   if (CommandText.size() > kMaxCommandText) {
     ReportError(" CAN'T RUN " + CommandText.substr(0, CommandText.find(' ')) +
-                ": THE COMMAND IS LONGER THAN 124 CHARACTERS. ");
+                    ": THE COMMAND IS LONGER THAN 124 CHARACTERS. ",
+                ExitStatus::kNotRun);
   }
   PlaceCursor(kOutputRow, kFirstColumn, CursorVisibility);
   std::string interpreter = pc::dos::Environment("COMSPEC").value_or("\\COMMAND.COM");
   std::string tail = "/C " + CommandText;
   uint8_t exit_code = 0;
   pc::dos::Status status = LaunchHook(interpreter, tail, exit_code);
-  if (!status.ok()) ReportError(" CAN'T START " + interpreter + ": " + DosErrorText(status) + ". ");
+  if (!status.ok()) {
+    ReportError(" CAN'T START " + interpreter + ": " + DosErrorText(status) + ". ",
+                ExitStatus::kNotRun);
+  }
+  ChildExitCode = exit_code;
+  if (InterpreterCouldNotRun(exit_code)) NotRunFlag = kTrue;
 }
 
 }  // namespace packdesk

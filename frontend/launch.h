@@ -18,8 +18,10 @@ extern LaunchFunction LaunchHook;
 
 // Puts the cursor on row 4, column 1 and runs CommandText through the command interpreter (COMSPEC,
 // else "\COMMAND.COM", with "/C"), waiting for its end. The keys the child is to read are stuffed
-// beforehand by the caller. The exit code is not looked at. A command that is too long, or an
-// interpreter that cannot be started, ends the run with an error report.
+// beforehand by the caller. The exit code is kept in ChildExitCode; when it is the interpreter's
+// own for a program that it did not find or could not start, NotRunFlag is set and the run goes
+// on as it would have. A command that is too long, or an interpreter that cannot be started,
+// ends the run with an error report.
 void Launch();
 
 }  // namespace packdesk

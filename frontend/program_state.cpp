@@ -29,6 +29,7 @@ int16_t ExepackCheckFlag;
 int16_t ReadOnlyFlag;
 int16_t ComMark;
 int16_t ExepackMark;
+int16_t NotRunFlag;
 
 std::string SeparatorLine;
 int16_t DisplayMode;
@@ -46,6 +47,7 @@ std::string FullComName;
 std::string BaseName;
 std::string FileServicesName;
 std::string CommandText;
+int16_t ChildExitCode;
 
 std::string SavedTimeText;
 std::string SavedDateText;
@@ -75,6 +77,7 @@ void ResetState() {
   ReadOnlyFlag = kFalse;
   ComMark = kFalse;
   ExepackMark = kFalse;
+  NotRunFlag = kFalse;
 
   SeparatorLine.assign(static_cast<size_t>(kScreenColumns), kSingleHorizontal);
   DisplayMode = 0;
@@ -86,6 +89,7 @@ void ResetState() {
   TemporaryIdentity = {};
   SwitchPosition = 0;
   ComPosition = 0;
+  ChildExitCode = 0;
   for (std::string* text :
        {&FileName, &FullComName, &BaseName, &FileServicesName, &CommandText, &SavedTimeText,
         &SavedDateText, &BeforeSizeText, &AfterSizeText, &ReductionText, &PercentageText,

@@ -32,6 +32,7 @@ extern int16_t ExepackCheckFlag;  // the EXEPACK question may still be asked
 extern int16_t ReadOnlyFlag;      // the access check cleared a read-only attribute
 extern int16_t ComMark;           // the run started from a COM file
 extern int16_t ExepackMark;       // the unpacker has run
+extern int16_t NotRunFlag;        // an outside program could not be run
 
 // Display and cursor.
 extern std::string SeparatorLine;  // 80 single horizontal lines
@@ -51,6 +52,7 @@ extern std::string FullComName;       // the COM file's name as the command line
 extern std::string BaseName;          // the COM file's name up to its ".COM"
 extern std::string FileServicesName;  // file name + ".EXE" + a zero byte
 extern std::string CommandText;       // what the command interpreter is asked to run
+extern int16_t ChildExitCode;         // the exit code of the last outside program run
 
 // The processed file's date and time, read once and written back at the end.
 extern std::string SavedTimeText;  // hh:mm:ss

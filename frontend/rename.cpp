@@ -17,7 +17,7 @@ std::string RenameFailure(const std::string& from, const std::string& to, pc::do
 
 void RenameOrReport(const std::string& from, const std::string& to) {
   pc::dos::Status status = RenameFile(from, to);
-  if (!status.ok()) ReportError(RenameFailure(from, to, status));
+  if (!status.ok()) ReportError(RenameFailure(from, to, status), ExitStatus::kFileFailed);
 }
 
 }  // namespace packdesk

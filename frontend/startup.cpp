@@ -1,6 +1,7 @@
 #include "frontend/startup.h"
 
 #include <string_view>
+#include <vector>
 
 #include "frontend/com_conversion.h"
 #include "frontend/compress.h"
@@ -9,6 +10,7 @@
 #include "frontend/program_state.h"
 #include "pc/dos/interrupts.h"
 #include "pc/dos/process.h"
+#include "pc/host/dropped_names.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/video.h"
 
@@ -40,6 +42,21 @@ std::string CommandLine() {
   return text;
 }
 
+// PACKDESK works on one file: the name up to its first dot. When that dot comes before the first
+// blank, the words after the first are names that a shell handed over and that are not used.
+void NoteNamesNotUsed(const std::string& name_text) {
+  size_t blank = name_text.find(' ');
+  if (blank == std::string::npos || name_text.find('.') > blank) return;
+  std::vector<std::string> words;
+  for (size_t at = blank; at != std::string::npos;) {
+    size_t start = name_text.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    at = name_text.find(' ', start);
+    words.push_back(name_text.substr(start, at == std::string::npos ? at : at - start));
+  }
+  pc::NoteDroppedNames(name_text.substr(0, blank), words);
+}
+
 }  // namespace
 
 void PackdeskMain() {
@@ -58,6 +75,7 @@ void PackdeskMain() {
     FileName = command_line;
   }
   ComPosition = PositionOf(FileName, kComExtension);
+  if (ComPosition == 0) NoteNamesNotUsed(FileName);
   if (ComPosition != 0) ComConversion();
   OpeningSteps();
 }

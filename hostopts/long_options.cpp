@@ -38,7 +38,7 @@ void TakeOption(std::string_view word, const std::vector<LongOption>& known, Com
 }  // namespace
 
 CommandLine ParseLongOptions(int argc, const char* const* argv,
-                             const std::vector<LongOption>& known) {
+                             const std::vector<LongOption>& known, UnknownOption unknown) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     std::string_view word = argv[i];
@@ -47,7 +47,11 @@ CommandLine ParseLongOptions(int argc, const char* const* argv,
       line.first_after_end = line.words.size();
     } else if (!line.ended && word.starts_with(kLongPrefix)) {
       TakeOption(word, known, line);
-      if (!line.error.empty()) return line;
+      if (!line.error.empty() && unknown == UnknownOption::kError) return line;
+      if (!line.error.empty()) {
+        line.error.clear();
+        line.words.emplace_back(word);
+      }
     } else {
       line.words.emplace_back(word);
     }

@@ -33,10 +33,19 @@ struct CommandLine {
   std::string error;
 };
 
+// What a word beginning with "--" that names no option of the table is.
+enum class UnknownOption {
+  kError,  // a wrong command line
+  kWord,   // a plain word, as is an option of the table in a wrong form ("--help=x"): the
+           // program's own arguments may begin with "--"
+};
+
 // Takes argv[1..argc-1] apart against the table. A word beginning with "--" before the first "--"
-// alone must name an option of the table; a word of one dash, or of none, is a plain word.
+// alone names an option of the table, or is what `unknown` says; a word of one dash, or of none,
+// is a plain word.
 CommandLine ParseLongOptions(int argc, const char* const* argv,
-                             const std::vector<LongOption>& known);
+                             const std::vector<LongOption>& known,
+                             UnknownOption unknown = UnknownOption::kError);
 
 // Whether the option was given; its last value in `value` when it was.
 bool FindOption(const CommandLine& line, std::string_view name, std::string* value = nullptr);

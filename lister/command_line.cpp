@@ -5,6 +5,7 @@
 #include "lister/text.h"
 #include "lister/usage.h"
 #include "pc/dos/process.h"
+#include "pc/host/dropped_names.h"
 
 namespace pakscan {
 
@@ -39,6 +40,7 @@ void ParseCommandLine() {
   FileSpec.clear();
   std::vector<std::string> parameters = SplitParameters(pc::dos::CommandTail());
   if (!parameters.empty() && (parameters[0] == "/?" || parameters[0] == "?")) ShowUsage();
+  std::vector<std::string> specifications;
   for (const std::string& parameter : parameters) {
     std::string upper = UpperCase(parameter);
     if (IsOption(upper)) {
@@ -47,7 +49,14 @@ void ParseCommandLine() {
       ListOption = letter;
     } else {
       FileSpec = upper.substr(0, kMaxText);
+      specifications.push_back(parameter);
     }
+  }
+  // The last file specification counts; a shell that expanded a wildcard gave several.
+  if (specifications.size() > 1) {
+    std::string used = specifications.back();
+    specifications.pop_back();
+    pc::NoteDroppedNames(used, specifications);
   }
   if (FileSpec.empty()) FileSpec = kDefaultSpec;
   if (FileSpec.find(kExeExtension) == std::string::npos) {

@@ -1,22 +1,51 @@
-// PAKSCAN's entry on the host. Long options ask for the scan of host files and directory trees;
-// without them the listing runs on this process's emulated PC, its command tail built from the
-// words left (a "--" that ended the options is not part of it).
+// PAKSCAN's entry on the host. --help and --version are answered; the other long options ask for
+// the scan of host files and directory trees; without them the listing runs on this process's
+// emulated PC, its command tail built from the words left (a "--" that ended the options is not
+// part of it).
 #include <cstdio>
-#include <string>
-#include <vector>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "hostopts/long_options.h"
+#include "hostopts/standard_options.h"
 #include "lister/host_scan.h"
 #include "lister/pakscan.h"
 #include "pc/program.h"
 
+namespace {
+
+constexpr std::string_view kHelp = R"(Usage: pakscan [FILESPEC] [/A|/C|/U]
+       pakscan --recursive|--follow|--format=tsv|json [PATH...]
+
+Lists which EXE files the DOS compressor LZEXE (versions 0.90 and 0.91) compressed, on
+an emulated PC. The parameters are DOS's: a file specification with wildcards (default
+*.EXE in the current directory; quote it, as in '*.EXE', so that the shell leaves it
+alone), and /A all files, /C only compressed ones, /U only uncompressed ones.
+
+Options, before "--" (pakscan -- --help lists a file specification --help):
+  --help          this text
+  --version       the version
+  --recursive     scan host directories and every directory below them
+  --follow        follow symbolic links met in directories
+  --format=FORM   records as tsv or json
+
+Environment: none of its own; the listing's text is UTF-8 whatever the locale.
+
+Manual page: man pakscan (exit statuses under EXIT STATUS)
+)";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  hostopts::CommandLine line = hostopts::ParseLongOptions(argc, argv, pakscan::kHostScanOptions);
+  hostopts::CommandLine line = hostopts::ParseLongOptions(
+      argc, argv, hostopts::WithStandardOptions(pakscan::kHostScanOptions));
   if (!line.error.empty()) return pakscan::HostUsageError(line.error, stderr);
+  if (std::optional<int> answered =
+          hostopts::AnswerStandardOptions(line, "pakscan", kHelp, stdout)) {
+    return *answered;
+  }
   if (pakscan::WantsHostScan(line)) return pakscan::RunHostScan(line, stdout, stderr);
-  if (!line.ended) return pc::RunProgram(argc, argv, &pakscan::PakscanMain);
-  std::vector<char*> words{argv[0]};
-  for (std::string& word : line.words) words.push_back(word.data());
-  words.push_back(nullptr);
-  return pc::RunProgram(static_cast<int>(words.size() - 1), words.data(), &pakscan::PakscanMain);
+  hostopts::ProgramArguments arguments(argv[0], std::move(line));
+  return pc::RunProgram(arguments.argc(), arguments.argv(), &pakscan::PakscanMain);
 }

@@ -5,6 +5,7 @@
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
 #include "pc/dos/state.h"
+#include "pc/exit_status.h"
 #include "pc/hw/bda.h"
 
 namespace pc {
@@ -14,9 +15,8 @@ Machine* g_current = nullptr;
 
 constexpr uint16_t kCrtColorBase = 0x3D4;
 constexpr uint16_t kCrtMonoBase = 0x3B4;
-constexpr uint8_t kModeColor80 = 3;            // int 10h video mode: 80x25 colour text
-constexpr uint8_t kModeMono80 = 7;             // int 10h video mode: 80x25 monochrome text
-constexpr uint8_t kTakeOverRefusedStatus = 1;  // exit code when the terminal is too small
+constexpr uint8_t kModeColor80 = 3;  // int 10h video mode: 80x25 colour text
+constexpr uint8_t kModeMono80 = 7;   // int 10h video mode: 80x25 monochrome text
 }  // namespace
 
 Machine::Machine(Host& host) : host_(host), dos_(std::make_unique<dos::DosState>()) {
@@ -78,7 +78,7 @@ void Machine::TakeOver() {
     takeover_refused_ = true;
     std::string name = std::filesystem::path(program_path).filename().string();
     host_.Notice(name.empty() ? why : name + ": " + why);
-    Exit(kTakeOverRefusedStatus);
+    Exit(kTerminalTooSmallStatus);
   }
   taken_over_ = true;
 }

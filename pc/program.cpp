@@ -11,6 +11,7 @@
 #include "dosname/letter_case.h"
 #include "pc/dos/output_failure.h"
 #include "pc/dos/process.h"
+#include "pc/exit_status.h"
 #include "pc/host/cp437.h"
 #include "pc/host/stdio_host.h"
 #include "pc/host/terminal_host.h"
@@ -20,9 +21,6 @@ extern char** environ;
 namespace pc {
 
 namespace {
-
-constexpr int kInternalErrorStatus = 70;       // the program stopped on a fault of its own
-constexpr int kCommandLineTooLongStatus = 64;  // refused before the program started
 
 // The longest command tail a program is handed: room for two host paths of 4,096 bytes. Every
 // text a program makes of it, its names with a few words around them, then keeps well inside
@@ -86,6 +84,16 @@ void LoadEnvironment(Machine& machine) {
   }
 }
 
+// A program is headless when neither its input nor its output is a terminal, whether or not it
+// has a controlling terminal: a script's run never takes the terminal over. Otherwise it uses the
+// controlling terminal, unless it has none or that one cannot address the cursor.
+std::unique_ptr<Host> ChooseHost() {
+  std::unique_ptr<Host> host;
+  if (::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO)) host = TerminalHost::Open();
+  if (!host) host = std::make_unique<StdioHost>();
+  return host;
+}
+
 }  // namespace
 
 int RunOn(Machine& machine, ProgramMain main) {
@@ -113,8 +121,7 @@ int RunProgram(int argc, char** argv, ProgramMain main) {
     (void)!::write(STDERR_FILENO, notice.data(), notice.size());
     return kCommandLineTooLongStatus;
   }
-  std::unique_ptr<Host> host = TerminalHost::Open();
-  if (!host) host = std::make_unique<StdioHost>();
+  std::unique_ptr<Host> host = ChooseHost();
   Machine machine(*host);
   machine.command_tail = tail;
   LoadEnvironment(machine);
@@ -123,7 +130,7 @@ int RunProgram(int argc, char** argv, ProgramMain main) {
     return RunOn(machine, main);
   } catch (const std::exception& e) {
     host->Notice(std::filesystem::path(machine.program_path).filename().string() + ": " + e.what());
-    return kInternalErrorStatus;
+    return kInternalFaultStatus;
   }
 }
 

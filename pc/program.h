@@ -11,8 +11,10 @@ using ProgramMain = void (*)();
 // left open are closed and the host is told that the program has ended.
 int RunOn(Machine& machine, ProgramMain main);
 
-// Runs the program as this process: the real terminal (or, without one, standard input and
-// output), the command tail from argv, the environment from the host's. Returns the exit status.
+// Runs the program as this process: the controlling terminal, or standard input and output when
+// neither of them is a terminal, when there is no controlling terminal, or when it cannot address
+// the cursor; the command tail from argv, the environment from the host's. Returns the exit
+// status.
 int RunProgram(int argc, char** argv, ProgramMain main);
 
 }  // namespace pc

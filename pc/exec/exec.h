@@ -11,6 +11,12 @@ namespace pc::dos {
 // The command tail fills PSP:81h-FFh: at most 127 characters, counted by the byte at PSP:80h.
 inline constexpr size_t kMaxCommandTail = 127;
 
+// The command interpreter's exit codes for a command it could not carry out: no program of that
+// name on the search path, or a program that was found but could not be started. Any other code
+// is the program's own.
+inline constexpr uint8_t kInterpreterNotFound = 127;
+inline constexpr uint8_t kInterpreterCannotStart = 126;
+
 // Runs a program with a command tail (code page 437, without the closing CR) and waits for its
 // end; exit_code receives its exit code. The program gets the keys waiting in the type-ahead
 // buffer as its first input and writes onto the screen from the cursor on; the input it leaves

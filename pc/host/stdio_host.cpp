@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "pc/host/clock.h"
 #include "pc/host/cp437.h"
 #include "pc/host/host_output.h"
 #include "pc/host/host_text.h"
 #include "pc/host/keymap.h"
+#include "pc/host/terminal_capabilities.h"
 #include "pc/hw/memory.h"
 
 namespace pc {
@@ -59,7 +59,7 @@ void StdioHost::Sleep(int ms) {
 }
 
 bool StdioHost::Monochrome() {
-  return std::getenv("NO_COLOR") != nullptr;
+  return NoColorAsked();
 }
 
 bool StdioHost::TakeOver(std::string&) {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "pc/host/clock.h"
@@ -16,13 +15,15 @@
 #include "pc/host/host_text.h"
 #include "pc/host/interrupt_key.h"
 #include "pc/host/signal_hold.h"
+#include "pc/host/terminal_capabilities.h"
 #include "pc/hw/memory.h"
 
 namespace pc {
 
 namespace {
 
-constexpr int kEscWaitMs = 40;  // how long the rest of an escape sequence may take to arrive
+constexpr int kColoursNeeded = 8;  // the eight the colour scheme draws with, bright as bold
+constexpr int kEscWaitMs = 40;     // how long the rest of an escape sequence may take to arrive
 constexpr size_t kRestoreBytes = 256;
 
 // What the signal handlers need to give the terminal back, kept where they can reach it without
@@ -124,29 +125,22 @@ void RemoveHandlers() {
   }
 }
 
-// A terminal without colours, by its TERM name.
-bool TermHasNoColors() {
-  const char* term = std::getenv("TERM");
-  if (!term || !*term) return true;
-  std::string_view t(term);
-  return t == "dumb" || t.starts_with("vt1") || t.starts_with("vt2") ||
-         t.find("-mono") != std::string_view::npos || t.ends_with("-m");
-}
-
 }  // namespace
 
 std::unique_ptr<TerminalHost> TerminalHost::Open() {
+  std::optional<TerminalCapabilities> capabilities = CapabilitiesOfTerm();
+  if (!capabilities || !capabilities->addresses_cursor) return nullptr;
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   if (!::isatty(fd)) {
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<TerminalHost>(new TerminalHost(fd));
+  bool monochrome = NoColorAsked() || capabilities->colours < kColoursNeeded;
+  return std::unique_ptr<TerminalHost>(new TerminalHost(fd, monochrome));
 }
 
-TerminalHost::TerminalHost(int fd)
-    : fd_(fd), monochrome_(std::getenv("NO_COLOR") != nullptr || TermHasNoColors()) {
+TerminalHost::TerminalHost(int fd, bool monochrome) : fd_(fd), monochrome_(monochrome) {
   g_restore.fd = fd;
   g_restore.length = 0;
   g_restore.raw_active = 0;

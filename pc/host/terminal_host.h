@@ -15,7 +15,9 @@ namespace pc {
 
 class TerminalHost : public Host {
  public:
-  // The host on the process's controlling terminal, or null when it has none.
+  // The host on the process's controlling terminal, or null when it has none or when its
+  // terminfo entry (for TERM) is missing or cannot address the cursor. Monochrome when the entry
+  // has fewer than eight colours or the user asked for none (NO_COLOR).
   static std::unique_ptr<TerminalHost> Open();
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
@@ -36,7 +38,7 @@ class TerminalHost : public Host {
   int ChildInput() override;
 
  private:
-  explicit TerminalHost(int fd);
+  TerminalHost(int fd, bool monochrome);
   // Keys one by one and unechoed, Ctrl-C a key like any other; output processing stays on.
   void EnterRawMode();
   // Reads what the terminal has sent within wait_ms into the decoder; false when nothing came.

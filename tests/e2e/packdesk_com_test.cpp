@@ -115,13 +115,14 @@ TEST_F(PackdeskCom, DecompressionSwitchIsIgnored) {
   EXPECT_EQ(Signature(work_.File("PROG.EXE")), "LZ91");
 }
 
-// Without the converter no EXE file comes into being, and the access check stops the run.
+// Without the converter no EXE file comes into being, and the access check stops the run; the
+// status says that an outside program could not be run.
 TEST_F(PackdeskCom, ConverterMissing) {
   Com("HELLO.COM");
   OnlyOnPath({"lzexe", "upackexe", "unlzexe"});
   Start("packdesk", {"prog.com"});
   ExpectExplanation();
-  EXPECT_EQ(Finish(), 1);
+  EXPECT_EQ(Finish(), 4);
   EXPECT_TRUE(ShowsRows(*term_, 1, R"(
 Can't access file
 ────────────────────────────────────────────────────────────────────────────────

@@ -154,7 +154,7 @@ TEST_F(PackdeskDecompress, DecompressorMissing) {
   CompressedProg();
   OnlyOnPath({"lzexe", "upackexe", "comtoexe"});
   Start("packdesk", {"prog", "/u"});
-  EXPECT_EQ(Finish(), 2);
+  EXPECT_EQ(Finish(), 4);
   const Terminal& t = *term_;
   EXPECT_TRUE(ShowsRows(t, 1, R"(
  DECOMPRESS PROG.EXE
@@ -218,7 +218,7 @@ TEST_F(PackdeskDecompress, TakenTemporaryNameIsRefused) {
       work_.Write("PROG.EXE", compressed_);
     }
     Start("packdesk", c.args);
-    EXPECT_EQ(Finish(), 4);
+    EXPECT_EQ(Finish(), 9);
     EXPECT_EQ(term_->Row(4), "");  // the decompressor did not run
     EXPECT_EQ(term_->Row(19), c.row19);
     ExpectClosed();
@@ -235,7 +235,7 @@ TEST_F(PackdeskDecompress, ReadOnlyBackupLeavesNothingBehind) {
   work_.Write("PROG.OLZ", "left from an earlier run");
   std::filesystem::permissions(work_.File("PROG.OLZ"), std::filesystem::perms(0444));
   Start("packdesk", {"prog", "/u"});
-  EXPECT_EQ(Finish(), 4);
+  EXPECT_EQ(Finish(), 9);
   EXPECT_EQ(term_->Row(19), " CAN'T RENAME PROG.EXE TO PROG.OLZ: DOS ERROR 5 (ACCESS DENIED).");
   EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
   EXPECT_EQ(work_.Read("PROG.EXE"), compressed_);
@@ -275,7 +275,7 @@ TEST_F(PackdeskDecompress, TwoRunsAtOnceNeverMixTheirFiles) {
     std::vector<std::string> names = {"PROGA.EXE", "PROGB.EXE"};
     for (const std::string& prog : progs) {
       bool done = run.out.find(prog + " 0\n") != std::string::npos;
-      bool refusal = run.out.find(prog + " 4\n") != std::string::npos;
+      bool refusal = run.out.find(prog + " 9\n") != std::string::npos;
       ASSERT_TRUE(done || refusal) << run.out;
       if (done) {
         EXPECT_EQ(work_.Read(prog + ".EXE"), expanded[prog]) << prog;

@@ -162,7 +162,7 @@ TEST_F(PackdeskHost, TerminalTooSmall) {
     Prog("RELOCS.EXE");
     Terminal t(size.rows, size.columns);
     t.Start({bin_ + "/packdesk", "prog"}, work_.path(), env_);
-    EXPECT_EQ(t.WaitExit(30s), 1);
+    EXPECT_EQ(t.WaitExit(30s), 10);
     const std::string message = "packdesk: the terminal has " + std::to_string(size.columns) +
                                 " columns and " + std::to_string(size.rows) +
                                 " rows; the screen needs 80 columns and 25 rows";

@@ -227,7 +227,7 @@ TEST_F(ExecTest, InterpreterReportsABadCommand) {
   Stuff({kKeyO, kEnter});
   ASSERT_TRUE(Run(kInterpreter, "/C NOSUCHPROGRAM PROG").ok());
   EXPECT_EQ(screen.Text(4), "Bad command or file name");
-  EXPECT_EQ(exit_code, 1);
+  EXPECT_EQ(exit_code, pc::dos::kInterpreterNotFound);
   EXPECT_EQ(Waiting(), (std::vector<uint16_t>{kKeyO, kEnter}));
 }
 

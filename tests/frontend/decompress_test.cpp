@@ -130,10 +130,11 @@ TEST_F(DecompressTest, RunsThatChangeNoFile) {
   const std::vector<UnchangedCase> cases = {
       {"refused on row 4", Child{.lines = {"PROG.EXE: not LZEXE file"}}, 2, ""},
       {"refused on row 10", Child{.rows = {{10, "PROG.EXE: not LZEXE file"}}}, 2, ""},
-      {"refused on row 11", Child{.rows = {{11, "PROG.EXE: not LZEXE file"}}}, 2, kMissing},
-      {"refused on row 21", Child{.rows = {{21, "PROG.EXE: not LZEXE file"}}}, 2, kMissing},
-      {"refusal in capitals is not recognised", Child{.lines = {"NOT LZEXE FILE"}}, 2, kMissing},
-      {"decompressor not found", Child{.lines = {"Bad command or file name"}}, 2, kMissing},
+      {"refused on row 11", Child{.rows = {{11, "PROG.EXE: not LZEXE file"}}}, 7, kMissing},
+      {"refused on row 21", Child{.rows = {{21, "PROG.EXE: not LZEXE file"}}}, 7, kMissing},
+      {"refusal in capitals is not recognised", Child{.lines = {"NOT LZEXE FILE"}}, 7, kMissing},
+      {"decompressor not found", Child{.lines = {"Bad command or file name"}, .exit_code = 127}, 4,
+       kMissing},
   };
   for (const UnchangedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,7 +186,7 @@ TEST_F(DecompressTest, TakenTemporaryNameRefusesTheRun) {
     if (c.read_only)
       std::filesystem::permissions(Path(c.files.back()), std::filesystem::perms(0444));
     Children({Decompressor(this)});
-    EXPECT_EQ(Run(c.tail), 4);
+    EXPECT_EQ(Run(c.tail), 9);
     EXPECT_TRUE(launched.empty());
     EXPECT_EQ(Row(19),
               Pad(" $NewTmp$.EXE ALREADY EXISTS.  " + c.source + " WAS NOT DECOMPRESSED. ", 80));
@@ -207,7 +208,7 @@ TEST_F(DecompressTest, ReadOnlyBackupLeavesNoTemporaryFile) {
   WriteFile("PROG.OLZ", "a backup from an earlier run");
   std::filesystem::permissions(Path("PROG.OLZ"), std::filesystem::perms(0444));
   Children({Decompressor(this)});
-  EXPECT_EQ(Run(" PROG /U"), 4);
+  EXPECT_EQ(Run(" PROG /U"), 9);
   EXPECT_EQ(Row(19), Pad(" CAN'T RENAME PROG.EXE TO PROG.OLZ: DOS ERROR 5 (ACCESS DENIED). ", 80));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
   EXPECT_EQ(ReadFile("PROG.EXE"), kCompressed);
@@ -325,7 +326,7 @@ TEST_F(DecompressTest, FailedSwapPutsTheProgramBack) {
   WriteFile("SUB/PROG.OLZ", "a backup from an earlier run");
   Children({Decompressor(this)});
   int status = Run(" SUB\\PROG /U");
-  EXPECT_EQ(status, 4);
+  EXPECT_EQ(status, 9);
   EXPECT_EQ(
       Row(19),
       Pad(" CAN'T RENAME $NewTmp$.EXE TO SUB\\PROG.EXE: DOS ERROR 17 (NOT SAME DEVICE). ", 80));

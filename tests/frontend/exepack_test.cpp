@@ -164,7 +164,7 @@ TEST_F(ExepackTest, InternalOverlayWarnings) {
     WriteFile("PROG.EXE", kPacked);
     Children({ExepackRun(), Unpacker(this, c.rows), Child{.reads = 2}});
     host.AtPrompt({kKeyY});
-    EXPECT_EQ(Run(" PROG"), 0);
+    EXPECT_EQ(Run(" PROG"), 7);  // the second compressor run reports no sizes
     ASSERT_EQ(launched.size(), 3u);
 
     std::vector<std::string> shown;
@@ -217,7 +217,7 @@ TEST_F(ExepackTest, FailedRenameEndsTheRunWithItsError) {
     if (c.old_opk) WriteFile("PROG.OPK", "earlier");
     Children({ExepackRun(), c.unpacker_runs ? Unpacker(this) : Child{}, Child{}});
     host.AtPrompt({kKeyY});
-    EXPECT_EQ(Run(" PROG"), 4);
+    EXPECT_EQ(Run(" PROG"), 9);
     EXPECT_EQ(launched.size(), 2u);
     EXPECT_EQ(Row(19), Pad(c.report, 80));
     EXPECT_EQ(Attr(19, 1), 79 + 128);
@@ -276,7 +276,7 @@ TEST_F(ExepackTest, ReadOnlyNoteOnlyOnTheFirstCompressionScreen) {
   ASSERT_TRUE(pc::dos::SetAttributes("PROG.EXE", pc::dos::kAttrReadOnly).ok());
   Children({ExepackRun(), Child{.reads = 2}});
   host.AtPrompt({kKeyN});
-  EXPECT_EQ(Run(" PROG"), 0);
+  EXPECT_EQ(Run(" PROG"), 7);  // the second compressor run reports no sizes
   ASSERT_EQ(launched.size(), 2u);
   EXPECT_EQ(launched[0].Text(1, 30, 41), " File attributes changed from read-only. ");
   EXPECT_EQ(launched[1].Text(1, 30, 41), Pad("", 41));

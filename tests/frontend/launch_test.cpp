@@ -16,7 +16,7 @@ TEST_F(LaunchTest, CompressorFindsOAndEnterAndTheCursorOnRow4) {
   WriteFile("PROG.EXE", "MZ");
   host.Press(kKeyA);  // typed before the start: the stuffed keys replace it
   Children({Child{.reads = 3}});
-  EXPECT_EQ(Run(" PROG"), 0);
+  EXPECT_EQ(Run(" PROG"), 7);  // the stand-in compressor reports no sizes
   ASSERT_EQ(launched.size(), 1u);
   const Launched& run = launched[0];
   EXPECT_EQ(run.program, "\\COMMAND.COM");
@@ -69,7 +69,7 @@ TEST_F(LaunchTest, CommandTextOfMoreThan124CharactersIsNotRun) {
     WriteFile(name + ".EXE", "MZ");
     int status = Run(" " + name);
     if (length == 124) {
-      EXPECT_EQ(status, 0);
+      EXPECT_EQ(status, 7);  // run, and the stand-in compressor reports no sizes
       ASSERT_EQ(launched.size(), 1u);
       EXPECT_EQ(launched[0].tail, "/C LZEXE " + name);
     } else {

@@ -161,7 +161,7 @@ pc::dos::Status PackdeskTest::StandIn(std::string_view program, std::string_view
   }
   if (child.act) child.act();
   test.launched.push_back(record);
-  exit_code = 0;
+  exit_code = child.exit_code;
   return pc::dos::Status::Success();
 }
 

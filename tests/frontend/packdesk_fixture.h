@@ -43,6 +43,7 @@ struct Child {
   std::vector<uint16_t> typed = {};      // keys the user types while it runs, after its reads
   std::function<void()> act = {};        // anything else: files it writes, renames ...
   pc::dos::Error refuse = pc::dos::Error::kNone;  // the interpreter cannot be started: this error
+  uint8_t exit_code = 0;                          // the interpreter's exit code
 };
 
 // The screen at one moment.

@@ -382,7 +382,9 @@ TEST_F(ScanTest, PhrasesAndTheirPrecedence) {
     switch (c.outcome) {
       case Outcome::kSummary:
         EXPECT_TRUE(summary);
-        EXPECT_EQ(status, c.failure == kTrue ? 3 : 0);
+        EXPECT_EQ(status, c.failure == kTrue                               ? 3
+                          : c.before.empty() || StripLeft(c.after).empty() ? 7
+                                                                           : 0);
         break;
       case Outcome::kMessage:
         EXPECT_FALSE(summary);

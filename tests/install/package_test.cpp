@@ -127,8 +127,10 @@ TEST(Package, ControlNamesThePackageItsVersionAndLibvterm) {
     const size_t end = entry.find_first_of(" (", start);
     depends.push_back(entry.substr(start, end - start));
   }
-  EXPECT_NE(std::find(depends.begin(), depends.end(), "libvterm0"), depends.end())
-      << "Depends: " << control["Depends"];
+  for (const char* library : {"libvterm0", "libtinfo6"}) {
+    EXPECT_NE(std::find(depends.begin(), depends.end(), library), depends.end())
+        << library << " in Depends: " << control["Depends"];
+  }
 }
 
 // packdesk of the unpacked root, with a search path that holds that root's bin directory.

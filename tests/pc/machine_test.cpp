@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/bios/video.h"
+#include "pc/exit_status.h"
 #include "tests/support/test_pc.h"
 
 namespace pc {
@@ -19,7 +20,7 @@ TEST(Machine, TooSmallTerminalEndsTheProgramWithOneMessage) {
   test::TestPc pc;
   pc.host.refuse_takeover = true;
   pc.machine.program_path = "/usr/bin/packdesk";
-  EXPECT_EQ(pc.Run(&PaintAndWait), 1);
+  EXPECT_EQ(pc.Run(&PaintAndWait), kTerminalTooSmallStatus);
   EXPECT_EQ(pc.host.notices, "packdesk: the terminal is too small for the 80x25 screen\n");
   EXPECT_FALSE(pc.machine.taken_over());
   EXPECT_EQ(pc.host.presents, 0);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "pc/exit_status.h"
 #include "pc/hw/memory.h"
 #include "tests/pc/vterm_screen.h"
 
@@ -299,7 +300,8 @@ TEST(TerminalHost, StoppedProgramGivesTheTerminalBackAndRedrawsWhenContinued) {
 TEST(TerminalHost, TooSmallTerminalGetsAOneLineMessageAndNothingChanges) {
   PtyRun run("paint", 20, 70);
   int status = run.End();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == pc::kTerminalTooSmallStatus)
+      << "status " << status;
   EXPECT_NE(run.output().find("the terminal has 70 columns and 20 rows; the screen needs 80 "
                               "columns and 25 rows"),
             std::string::npos)

@@ -1,24 +1,28 @@
 // The command interpreter: "command.com /C NAME ARGUMENTS..." runs the program NAME, found on
 // the search path as DOS matches names, with the arguments as they stand, and ends with its exit
-// code. No shell ever sees the command.
+// code. A program it cannot find, or cannot start, is "Bad command or file name" and the
+// interpreter's own exit code for it. No shell ever sees the command.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "dosname/host_names.h"
 #include "dosname/letter_case.h"
+#include "hostopts/standard_options.h"
+#include "pc/exec/exec.h"
 #include "tools/common/dos_path.h"
 
 namespace {
 
 constexpr std::string_view kRunSwitch = "/C";
 constexpr std::string_view kBadCommand = "Bad command or file name\n";
-constexpr int kBadCommandExit = 1;
+constexpr int kUsageExit = 1;
 
 bool IsProgram(const std::filesystem::path& path) {
   struct stat info {};
@@ -48,25 +52,58 @@ std::string FindProgram(const std::string& name) {
   }
 }
 
-int BadCommand() {
+int BadCommand(uint8_t exit_code) {
   std::fwrite(kBadCommand.data(), 1, kBadCommand.size(), stdout);
   std::fflush(stdout);
-  return kBadCommandExit;
+  return exit_code;
 }
 
-}  // namespace
+constexpr std::string_view kHelp = R"(Usage: command.com /C PROGRAM [ARGUMENTS...]
 
-int main(int argc, char** argv) {
+The command interpreter that packdesk starts its outside programs through, as DOS
+starts them through COMMAND.COM: runs PROGRAM, found on the search path as DOS matches
+names (without regard to letter case), with the arguments as they stand, never through
+a shell, and ends with its exit code. A program it cannot find is "Bad command or file
+name" and exit status 127; one it finds but cannot start, 126.
+
+Options, only as the first argument (a "--" there ends them):
+  --help       this text
+  --version    the version
+
+Environment:
+  PATH         where PROGRAM is looked for
+
+Manual page: man packdesk (OUTSIDE PROGRAMS)
+)";
+
+int Interpret(int argc, char** argv) {
   if (argc < 2 || !dosname::SameDosName(argv[1], kRunSwitch)) {
     std::fprintf(stderr, "usage: command.com /C program [arguments]\n");
-    return kBadCommandExit;
+    return kUsageExit;
   }
   if (argc < 3) return 0;
   std::string name = argv[2];
   std::string program = name.empty() ? std::string() : FindProgram(name);
-  if (program.empty()) return BadCommand();
+  if (program.empty()) return BadCommand(pc::dos::kInterpreterNotFound);
   std::string base = program.substr(program.rfind('/') + 1);
   argv[2] = base.data();
   ::execv(program.c_str(), argv + 2);
-  return BadCommand();
+  return BadCommand(pc::dos::kInterpreterCannotStart);
+}
+
+}  // namespace
+
+// Only the interpreter's own first argument can be an option: everything from "/C" on belongs to
+// the program it runs.
+int main(int argc, char** argv) {
+  const int own = argc < 2 ? argc : 2;
+  hostopts::CommandLine line = hostopts::ParseLongOptions(
+      own, argv, hostopts::WithStandardOptions(), hostopts::UnknownOption::kWord);
+  if (std::optional<int> answered =
+          hostopts::AnswerStandardOptions(line, "command.com", kHelp, stdout)) {
+    return *answered;
+  }
+  if (!line.ended) return Interpret(argc, argv);
+  argv[1] = argv[0];  // the "--" that ended the options goes
+  return Interpret(argc - 1, argv + 1);
 }

@@ -3,7 +3,9 @@
 // existing target (a symbolic link included) are refused and nothing is changed.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "hostopts/standard_options.h"
 #include "tools/common/dos_path.h"
 #include "tools/common/host_file.h"
 #include "tools/common/tool_rows.h"
@@ -48,13 +50,33 @@ int Run(const std::string& com_name, const std::string& exe_name) {
   return tools::kOk;
 }
 
-}  // namespace
+constexpr std::string_view kHelp =
+    R"(Usage: comtoexe NAME.COM NAME.EXE      write NAME.EXE, an EXE program that runs NAME.COM
 
-int main(int argc, char** argv) {
+Wraps a DOS COM program in an EXE header, and talks in French. The names are DOS
+names, found without regard to letter case; the COM file is left as it is and an
+existing NAME.EXE is never replaced.
+
+Options, before "--" (comtoexe -- --help.COM X.EXE converts --help.COM):
+  --help       this text
+  --version    the version
+
+Environment: none of its own.
+
+Manual page: man comtoexe (exit statuses under EXIT STATUS)
+)";
+
+int Comtoexe(int argc, char** argv) {
   Say("COMTOEXE - conversion d'un programme COM en programme EXE");
   if (argc != 3) {
     Say("Usage : COMTOEXE NOM.COM NOM.EXE");
     return tools::kUsage;
   }
   return Run(argv[1], argv[2]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return hostopts::RunWithStandardOptions(argc, argv, "comtoexe", kHelp, &Comtoexe);
 }

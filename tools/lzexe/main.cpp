@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "hostopts/standard_options.h"
 #include "tools/lzformat/commands.h"
 
 namespace {
@@ -15,12 +16,32 @@ bool InputEchoes() {
   return ::tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 
-}  // namespace
+constexpr std::string_view kHelp = R"(Usage: lzexe NAME      compress NAME.EXE in place
 
-int main(int argc, char** argv) {
+Compresses a DOS program (an EXE file) so that it unpacks itself when it starts, as
+LZEXE 0.91 does, and talks in French as LZEXE does. NAME is a DOS name: without an
+extension .EXE is added; names are found without regard to letter case. Its questions
+(a file with overlays, one packed with EXEPACK) take O or N and Enter on standard input.
+
+Options, before "--" (lzexe -- --help compresses --help.EXE):
+  --help       this text
+  --version    the version
+
+Environment: none of its own.
+
+Manual page: man lzexe (exit statuses under EXIT STATUS)
+)";
+
+int Lzexe(int argc, char** argv) {
   if (argc != 2) {
     std::cout << "Usage : LZEXE NOM   (compacte NOM.EXE)\n";
     return static_cast<int>(lzformat::ExitStatus::kFailed);
   }
   return static_cast<int>(lzformat::RunLzexe(argv[1], std::cin, !InputEchoes(), std::cout));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return hostopts::RunWithStandardOptions(argc, argv, "lzexe", kHelp, &Lzexe);
 }

@@ -1,33 +1,51 @@
 // UNLZEXE NAME.EXE TARGET.EXE: decompresses an LZEXE-compressed program.
 // UNLZEXE --test FILE...: checks compressed programs, given as host paths, without writing.
+#include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "hostopts/long_options.h"
+#include "hostopts/standard_options.h"
 #include "tools/lzformat/commands.h"
 
 namespace {
 
-constexpr std::string_view kTestOption = "--test";
-constexpr std::string_view kEndOfOptions = "--";
+constexpr std::string_view kTestOption = "test";
+
+constexpr std::string_view kHelp =
+    R"(Usage: unlzexe NAME.EXE TARGET.EXE   write the decompressed program to TARGET.EXE
+       unlzexe --test FILE...          check compressed programs without writing
+
+Decompresses a DOS program that LZEXE 0.90 or 0.91 compressed. NAME.EXE and TARGET.EXE
+are DOS names, found without regard to letter case; with --test each FILE is a host
+path and gets one line of its own.
+
+Options, before "--" (unlzexe -- --help.EXE OUT.EXE decompresses --help.EXE):
+  --test       check, write nothing
+  --help       this text
+  --version    the version
+
+Environment: none of its own.
+
+Manual page: man unlzexe (exit statuses under EXIT STATUS)
+)";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool test = false;
-  std::vector<std::string> operands;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (options && arg == kEndOfOptions) {
-      options = false;
-    } else if (options && arg == kTestOption) {
-      test = true;
-    } else {
-      operands.emplace_back(arg);
-    }
+  hostopts::CommandLine line =
+      hostopts::ParseLongOptions(argc, argv, hostopts::WithStandardOptions({{kTestOption, false}}),
+                                 hostopts::UnknownOption::kWord);
+  if (std::optional<int> answered =
+          hostopts::AnswerStandardOptions(line, "unlzexe", kHelp, stdout)) {
+    return *answered;
   }
+  const bool test = hostopts::FindOption(line, kTestOption);
+  const std::vector<std::string> operands = std::move(line.words);
   if (test) {
     if (operands.empty()) {
       std::cout << "Usage: UNLZEXE --test FILE...\n";

@@ -4,8 +4,10 @@
 // NAME.OLD already exists.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "dosname/letter_case.h"
+#include "hostopts/standard_options.h"
 #include "tools/common/dos_path.h"
 #include "tools/common/host_file.h"
 #include "tools/common/temp_file.h"
@@ -101,9 +103,23 @@ int Run(std::string name) {
   return tools::kOk;
 }
 
-}  // namespace
+constexpr std::string_view kHelp =
+    R"(Usage: upackexe NAME      unpack NAME.EXE, keeping the packed program as NAME.OLD
 
-int main(int argc, char** argv) {
+Takes the Microsoft EXEPACK packing off a DOS program, so that LZEXE can compress it
+further, and talks in French. NAME is a DOS name without an extension; names are found
+without regard to letter case.
+
+Options, before "--" (upackexe -- --help unpacks --help.EXE):
+  --help       this text
+  --version    the version
+
+Environment: none of its own.
+
+Manual page: man upackexe (exit statuses under EXIT STATUS)
+)";
+
+int Upackexe(int argc, char** argv) {
   Say("UPACKEXE - décompactage des programmes EXEPACK");
   if (argc != 2) {
     Say("Usage : UPACKEXE NOM    (NOM sans extension : NOM.EXE est décompacté,");
@@ -111,4 +127,10 @@ int main(int argc, char** argv) {
     return tools::kUsage;
   }
   return Run(argv[1]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return hostopts::RunWithStandardOptions(argc, argv, "upackexe", kHelp, &Upackexe);
 }

@@ -1,0 +1,16 @@
+// Exit statuses that the emulated PC itself ends a program with, whatever the program: numbers no
+// program here uses for a meaning of its own.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+// The command line is longer than any program here is handed; refused before the program starts.
+inline constexpr uint8_t kCommandLineTooLongStatus = 64;
+// The terminal is smaller than the 80 by 25 screen the program needs; nothing was done.
+inline constexpr uint8_t kTerminalTooSmallStatus = 10;
+// The program stopped on a fault of its own (an exception that reached its entry point).
+inline constexpr uint8_t kInternalFaultStatus = 70;
+
+}  // namespace pc

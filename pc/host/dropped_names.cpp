@@ -1,0 +1,26 @@
+#include "pc/host/dropped_names.h"
+
+#include <filesystem>
+
+#include "pc/host/cp437.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+std::string DroppedNamesNote(std::string_view program, std::string_view used,
+                             const std::vector<std::string>& dropped) {
+  std::string note =
+      std::string(program) + ": only " + Cp437GlyphsToUtf8(used) + " is used; not used:";
+  for (const std::string& name : dropped) note += " " + Cp437GlyphsToUtf8(name);
+  return note + "; quote a wildcard, as in '*.EXE', to hand it to " + std::string(program) +
+         " whole";
+}
+
+void NoteDroppedNames(std::string_view used, const std::vector<std::string>& dropped) {
+  if (dropped.empty()) return;
+  Machine& machine = Machine::Current();
+  std::string program = std::filesystem::path(machine.program_path).filename().string();
+  machine.host().Notice(DroppedNamesNote(program, used, dropped));
+}
+
+}  // namespace pc
