@@ -49,7 +49,7 @@ void RefuseExistingExe() {
   FileAttrib(exe_name, mode, attributes, result);
   if (result != 0) return;
   PrintError(" " + BaseName + ".EXE ALREADY EXISTS.  " + FullComName + " WAS NOT CONVERTED. ");
-  ClosingWithoutRestore(ExitStatus::kFileFailed);
+  ClosingWithoutRestore(ExitStatus::kNotRun);
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ void ClaimTemporaryOrRefuse(const std::string& source) {
   const std::string not_done = "  " + source + " WAS NOT DECOMPRESSED. ";
   if (status.error() == pc::dos::Error::kFileExists) {
     PrintError(" " + kTemporaryName + " ALREADY EXISTS." + not_done);
-  } else {
-    PrintError(" CAN'T CREATE " + kTemporaryName + ": " + DosErrorText(status) + "." + not_done);
+    Ending(ExitStatus::kNotRun);
   }
+  PrintError(" CAN'T CREATE " + kTemporaryName + ": " + DosErrorText(status) + "." + not_done);
   Ending(ExitStatus::kFileFailed);
 }
 

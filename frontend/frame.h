@@ -33,14 +33,14 @@ enum class ExitStatus : uint8_t {
   kNotReachable = 1,  // the access check could not reach the file
   kRefused = 2,       // an outside program refused the file, or the file to work on was not found
   kUnsuccessful = 3,  // the compressor said that compression did not pay
-  kNotRun = 4,        // an outside program could not be run: the command interpreter did not find
-                      // it or could not start it, could not be started itself, or the command
-                      // was too long
+  kNotRun = 4,        // an outside program was not run: the command interpreter did not find it
+                      // or could not start it, could not be started itself, the command was too
+                      // long, or the file the program would make (the converted EXE file, the
+                      // temporary file) exists already
   kNoResult = 7,      // an outside program ran but left no result: the compressor ended without
                       // its sizes or with an error, the decompressor wrote no program
-  kFileFailed = 9,    // a file step of PACKDESK's own could not be done: a rename failed, or a
-                      // name it must make (the converted EXE file, the temporary file) is taken
-                      // or cannot be created
+  kFileFailed = 9,    // a file step of PACKDESK's own could not be done: a rename failed, or the
+                      // temporary file could not be created
 };
 
 // Writes a text at a row and column of page 0 in an attribute, through the working text.

@@ -218,7 +218,7 @@ TEST_F(PackdeskDecompress, TakenTemporaryNameIsRefused) {
       work_.Write("PROG.EXE", compressed_);
     }
     Start("packdesk", c.args);
-    EXPECT_EQ(Finish(), 9);
+    EXPECT_EQ(Finish(), 4);
     EXPECT_EQ(term_->Row(4), "");  // the decompressor did not run
     EXPECT_EQ(term_->Row(19), c.row19);
     ExpectClosed();
@@ -275,7 +275,7 @@ TEST_F(PackdeskDecompress, TwoRunsAtOnceNeverMixTheirFiles) {
     std::vector<std::string> names = {"PROGA.EXE", "PROGB.EXE"};
     for (const std::string& prog : progs) {
       bool done = run.out.find(prog + " 0\n") != std::string::npos;
-      bool refusal = run.out.find(prog + " 9\n") != std::string::npos;
+      bool refusal = run.out.find(prog + " 4\n") != std::string::npos;
       ASSERT_TRUE(done || refusal) << run.out;
       if (done) {
         EXPECT_EQ(work_.Read(prog + ".EXE"), expanded[prog]) << prog;

@@ -251,7 +251,7 @@ TEST_F(ComExeTest, ExistingExeFileRefusesTheConversion) {
     SetStamp("PROG.COM", 1993, 4, 5, 6, 7, 8);
     WriteFile(exe, "another program");
     SetStamp(exe, 1991, 8, 6, 12, 34, 56);
-    EXPECT_EQ(Run(" PROG.COM"), 9);
+    EXPECT_EQ(Run(" PROG.COM"), 4);
     const std::string report = " PROG.EXE ALREADY EXISTS.  PROG.COM WAS NOT CONVERTED. ";
     EXPECT_EQ(Row(19), Pad(report, 80));
     EXPECT_EQ(Attr(19, 1), 79 + 128);

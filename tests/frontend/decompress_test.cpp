@@ -186,7 +186,7 @@ TEST_F(DecompressTest, TakenTemporaryNameRefusesTheRun) {
     if (c.read_only)
       std::filesystem::permissions(Path(c.files.back()), std::filesystem::perms(0444));
     Children({Decompressor(this)});
-    EXPECT_EQ(Run(c.tail), 9);
+    EXPECT_EQ(Run(c.tail), 4);
     EXPECT_TRUE(launched.empty());
     EXPECT_EQ(Row(19),
               Pad(" $NewTmp$.EXE ALREADY EXISTS.  " + c.source + " WAS NOT DECOMPRESSED. ", 80));
