@@ -2,9 +2,11 @@
 
 #include "frontend/console.h"
 #include "frontend/frame.h"
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "pc/dos/links.h"
 #include "toolkit/files.h"
+
+namespace packdesk {
 
 namespace {
 
@@ -41,3 +43,5 @@ void AccessCheck(std::string& name) {
     ReadOnlyFlag = kTrue;
   }
 }
+
+}  // namespace packdesk

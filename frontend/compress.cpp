@@ -3,23 +3,24 @@
 #include <string>
 
 #include "frontend/access.h"
+#include "frontend/compressor_scan.h"
 #include "frontend/decompress.h"
-#include "frontend/filework.h"
+#include "frontend/file_dates.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
-#include "frontend/scan.h"
-#include "frontend/split.h"
+#include "frontend/program_state.h"
+#include "frontend/split_step.h"
 #include "frontend/startup.h"
-#include "frontend/state.h"
 #include "toolkit/keyboard.h"
+
+namespace packdesk {
 
 namespace {
 
-constexpr int16_t kSummaryHeadingRow = 10;
-constexpr int16_t kSourceRow = 12;
-constexpr int16_t kBeforeRow = 13;
-constexpr int16_t kAfterRow = 14;
-constexpr int16_t kReductionRow = 15;
+constexpr int16_t kSourceRow = kSizeRow;
+constexpr int16_t kBeforeRow = kSizeRow + 1;
+constexpr int16_t kAfterRow = kSizeRow + 2;
+constexpr int16_t kReductionRow = kSizeRow + 3;
 constexpr int16_t kDatedRow = 17;
 constexpr int16_t kUnsuccessfulRow = 18;
 constexpr int16_t kUnsuccessfulColumn = 35;
@@ -133,3 +134,5 @@ void StuffRepeatRunKeys() {
   std::string keys = kRepeatRunKeys;
   StuffKeys(keys);
 }
+
+}  // namespace packdesk

@@ -2,6 +2,8 @@
 // its screen scan, and the size summary.
 #pragma once
 
+namespace packdesk {
+
 // Cuts the extension off FileName, shows the usage screen when no name is left, paints the screen,
 // checks the file, saves its date and time, and goes on to decompression (" /U") or compression.
 // Never returns.
@@ -14,3 +16,5 @@
 // Places "N" and Enter in the type-ahead buffer, the answer that makes a repeated compressor run
 // go on at its question.
 void StuffRepeatRunKeys();
+
+}  // namespace packdesk

@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace packdesk {
+
 // Writes the text and a new line (CR LF) to DOS standard output.
 void ConsoleLine(const std::string& text);
+
+}  // namespace packdesk

@@ -3,22 +3,29 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/filework.h"
+#include "frontend/error_report.h"
+#include "frontend/file_dates.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
+#include "frontend/program_state.h"
 #include "frontend/rename.h"
-#include "frontend/report.h"
-#include "frontend/screen.h"
+#include "frontend/screen_readback.h"
 #include "frontend/sizes.h"
-#include "frontend/state.h"
 #include "frontend/temporary.h"
 #include "pc/host/signal_hold.h"
 #include "toolkit/files.h"
+
+namespace packdesk {
 
 namespace {
 
 constexpr int16_t kLastRefusalRow = 10;  // the refusal is looked for on rows 1 to 10
 constexpr int16_t kRollbackErrorRow = 20;
+constexpr int16_t kPackedRow = kSizeRow;
+constexpr int16_t kDecompressedRow = kSizeRow + 1;
+constexpr int16_t kIncreaseRow = kSizeRow + 2;
+constexpr int16_t kTemporaryRenamedRow = 16;
+constexpr int16_t kSourceRenamedRow = 17;
 
 // The decompressor's refusal.
 constexpr std::string_view kRefusal = "not LZEXE file";
@@ -94,14 +101,16 @@ void SwapFiles(const std::string& source, const std::string& backup) {
   int32_t decompressed = MeasureFile(source);
   int32_t increase = decompressed - packed;
   MessageBox();
-  Print(" SUMMARY:  " + source + " ", 10, kBoxTextColumn, HiliteColor);
-  Print("   LZEXE-packed source:  " + SizeText(packed) + " bytes", 12, kBoxTextColumn, BrightColor);
-  Print("     Decompressed size:  " + SizeText(decompressed) + " bytes", 13, kBoxTextColumn,
+  Print(" SUMMARY:  " + source + " ", kSummaryHeadingRow, kBoxTextColumn, HiliteColor);
+  Print("   LZEXE-packed source:  " + SizeText(packed) + " bytes", kPackedRow, kBoxTextColumn,
         BrightColor);
-  Print("         Size increase:  " + SizeText(increase) + " bytes", 14, kBoxTextColumn,
+  Print("     Decompressed size:  " + SizeText(decompressed) + " bytes", kDecompressedRow,
+        kBoxTextColumn, BrightColor);
+  Print("         Size increase:  " + SizeText(increase) + " bytes", kIncreaseRow, kBoxTextColumn,
         BrightColor);
-  Print(" " + kTemporaryName + " was renamed:  " + source, 16, kBoxTextColumn, BrightColor);
-  Print("  Source file was renamed:  " + backup, 17, kBoxTextColumn, BrightColor);
+  Print(" " + kTemporaryName + " was renamed:  " + source, kTemporaryRenamedRow, kBoxTextColumn,
+        BrightColor);
+  Print("  Source file was renamed:  " + backup, kSourceRenamedRow, kBoxTextColumn, BrightColor);
   Ending(ExitStatus::kFinished);
 }
 
@@ -130,3 +139,5 @@ void Decompression() {
   SwapFiles(source, backup);
   DecompressionSummary(source, backup);
 }
+
+}  // namespace packdesk

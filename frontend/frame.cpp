@@ -1,17 +1,18 @@
 #include "frontend/frame.h"
 
-#include "frontend/filework.h"
-#include "frontend/state.h"
+#include "frontend/file_dates.h"
+#include "frontend/program_state.h"
 #include "frontend/temporary.h"
 #include "pc/dos/process.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/strings.h"
 #include "toolkit/video.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int16_t kPage = 0;
-constexpr int16_t kScreenColumns = 80;
 constexpr int16_t kFirstSeparatorRow = 2;
 constexpr int16_t kWindowTop = 3;
 constexpr int16_t kWindowBottom = 23;
@@ -104,3 +105,5 @@ void ClosingWithoutRestore(ExitStatus status) {
   DropWaitingKey();
   GiveBackScreen(status);
 }
+
+}  // namespace packdesk

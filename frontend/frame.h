@@ -5,12 +5,21 @@
 #include <cstdint>
 #include <string>
 
+namespace packdesk {
+
 // Rows and columns of the fixed layout.
 inline constexpr int16_t kFirstColumn = 1;
+inline constexpr int16_t kScreenColumns = 80;
 inline constexpr int16_t kHeadingRow = 1;
 inline constexpr int16_t kNoteColumn = 30;  // the read-only note on the heading row
 inline constexpr int16_t kOutputRow = 4;    // outside programs write from here
 inline constexpr int16_t kBoxTextColumn = 27;
+// Text rows of the message box: a summary's heading, the first row of a dialog's message, the
+// first of a summary's size rows, and the Esc hint under a question.
+inline constexpr int16_t kSummaryHeadingRow = 10;
+inline constexpr int16_t kMessageRow = 11;
+inline constexpr int16_t kSizeRow = 12;
+inline constexpr int16_t kEscHintRow = 17;
 inline constexpr int16_t kErrorRow = 19;
 inline constexpr int16_t kNoticeRow = 23;
 inline constexpr int16_t kNoticeColumn = 12;  // (80 - 56) / 2
@@ -62,3 +71,5 @@ void RestoreDateTime();
 // The closing sequence without the date-and-time restore, for runs in which no file is to be
 // dated.
 [[noreturn]] void ClosingWithoutRestore(ExitStatus status);
+
+}  // namespace packdesk

@@ -3,11 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "frontend/error_report.h"
 #include "frontend/frame.h"
-#include "frontend/report.h"
-#include "frontend/state.h"
-#include "pc/dos/exec.h"
+#include "frontend/program_state.h"
 #include "pc/dos/process.h"
+#include "pc/exec/exec.h"
+
+namespace packdesk {
 
 namespace {
 
@@ -40,3 +42,5 @@ void Launch() {
   ChildExitCode = exit_code;
   if (InterpreterCouldNotRun(exit_code)) NotRunFlag = kTrue;
 }
+
+}  // namespace packdesk

@@ -6,6 +6,8 @@
 
 #include "pc/dos/status.h"
 
+namespace packdesk {
+
 // Runs a program with a command tail and waits for its end, as DOS program execution does.
 using LaunchFunction = pc::dos::Status (*)(std::string_view program, std::string_view tail,
                                            uint8_t& exit_code);
@@ -21,3 +23,5 @@ extern LaunchFunction LaunchHook;
 // on as it would have. A command that is too long, or an interpreter that cannot be started,
 // ends the run with an error report.
 void Launch();
+
+}  // namespace packdesk

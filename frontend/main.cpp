@@ -34,7 +34,7 @@ Manual page: man packdesk (exit statuses under EXIT STATUS)
 )";
 
 int RunPackdesk(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, &PackdeskMain);
+  return pc::RunProgram(argc, argv, &packdesk::PackdeskMain);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "toolkit/strings.h"
 
+namespace packdesk {
+
 namespace {
 
 // Turns the work text left by `times` characters; `turned` counts the single turns.
@@ -38,3 +40,5 @@ void NEWPARSE(std::string& delimiter, std::string& text, std::span<std::string> 
     if (turned >= full_turn || count == maximum) return;
   }
 }
+
+}  // namespace packdesk

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+namespace packdesk {
+
 // Trims the blanks around `text` (in the caller's variable) and stores its tokens, the runs of
 // characters between delimiters, in tokens[1], tokens[2], ...; `count` receives how many. A run of
 // delimiters counts as one; a leading delimiter gives an empty first token. An empty `delimiter`
@@ -13,3 +15,5 @@
 // blanks only gives count 0 and changes nothing else.
 void NEWPARSE(std::string& delimiter, std::string& text, std::span<std::string> tokens,
               int16_t& maximum, int16_t& count);
+
+}  // namespace packdesk

@@ -2,6 +2,8 @@
 
 #include "toolkit/keyboard.h"
 
+namespace packdesk {
+
 int16_t WaitForAnswer() {
   int16_t shift = 0;
   int16_t scan = 0;
@@ -11,3 +13,5 @@ int16_t WaitForAnswer() {
   } while (scan != kScanEsc && scan != kScanY && scan != kScanN);
   return scan;
 }
+
+}  // namespace packdesk

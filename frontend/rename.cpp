@@ -1,7 +1,9 @@
 #include "frontend/rename.h"
 
-#include "frontend/report.h"
+#include "frontend/error_report.h"
 #include "pc/dos/directory.h"
+
+namespace packdesk {
 
 RenameFunction RenameHook = &pc::dos::Rename;
 
@@ -17,3 +19,5 @@ void RenameOrReport(const std::string& from, const std::string& to) {
   pc::dos::Status status = RenameFile(from, to);
   if (!status.ok()) ReportError(RenameFailure(from, to, status), ExitStatus::kFileFailed);
 }
+
+}  // namespace packdesk

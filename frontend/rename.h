@@ -6,6 +6,8 @@
 
 #include "pc/dos/status.h"
 
+namespace packdesk {
+
 // Renames a file, as DOS's rename does (names ending with their zero byte).
 using RenameFunction = pc::dos::Status (*)(std::string_view from, std::string_view to);
 
@@ -21,3 +23,5 @@ std::string RenameFailure(const std::string& from, const std::string& to, pc::do
 // Renames a file; when that fails, reports it and ends the run with the failure status, leaving
 // every file as it is.
 void RenameOrReport(const std::string& from, const std::string& to);
+
+}  // namespace packdesk

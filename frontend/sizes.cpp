@@ -1,8 +1,10 @@
 #include "frontend/sizes.h"
 
-#include "frontend/filework.h"
+#include "frontend/file_dates.h"
 #include "toolkit/files.h"
 #include "toolkit/strings.h"
+
+namespace packdesk {
 
 namespace {
 
@@ -28,3 +30,5 @@ std::string SizeText(int32_t size) {
   size_t first = field.find_first_not_of(' ');
   return field.substr(first, field.find_last_not_of(' ') - first + 1);
 }
+
+}  // namespace packdesk

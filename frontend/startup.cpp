@@ -3,16 +3,18 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/comconv.h"
+#include "frontend/com_conversion.h"
 #include "frontend/compress.h"
 #include "frontend/console.h"
 #include "frontend/frame.h"
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "pc/dos/interrupts.h"
 #include "pc/dos/process.h"
 #include "pc/host/dropped_names.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/video.h"
+
+namespace packdesk {
 
 namespace {
 
@@ -86,3 +88,5 @@ void UsageScreen() {
   ShowCursor();
   pc::dos::Terminate(static_cast<uint8_t>(ExitStatus::kFinished));
 }
+
+}  // namespace packdesk

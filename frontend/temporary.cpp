@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "pc/dos/claimed_file.h"
 #include "pc/dos/files.h"
+
+namespace packdesk {
 
 namespace {
 
@@ -42,3 +44,5 @@ void ReleaseTemporaryFile() {
   TemporaryClaimed = kFalse;
   pc::dos::DeleteIfSame(DosName(), TemporaryIdentity);
 }
+
+}  // namespace packdesk

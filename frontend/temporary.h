@@ -7,6 +7,8 @@
 
 #include "pc/dos/status.h"
 
+namespace packdesk {
+
 // Where the decompressor writes the decompressed program.
 extern const std::string kTemporaryName;
 
@@ -21,3 +23,5 @@ void KeepTemporaryFile();
 // Removes the file under the held name, when the name is held and still holds the file this run
 // made or took as the result.
 void ReleaseTemporaryFile();
+
+}  // namespace packdesk

@@ -8,6 +8,8 @@
 #include "pc/dos/process.h"
 #include "pc/hw/ports.h"
 
+namespace pakscan {
+
 namespace {
 
 // Code page 437 line characters of the box.
@@ -51,3 +53,5 @@ void FatalError(std::string_view message) {
   Out.Write("\r\n\r\n");
   pc::dos::Terminate(kExitError);
 }
+
+}  // namespace pakscan

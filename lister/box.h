@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace pakscan {
+
 inline constexpr uint8_t kExitError = 1;  // exit code of a run ended by an error box
 
 // Writes the text framed in a box to `Out`; with `beep` set, then sounds the speaker.
@@ -12,3 +14,5 @@ void ShowBox(std::string_view text, bool beep);
 
 // Reports the message in an error box with a beep and ends the program with kExitError.
 [[noreturn]] void FatalError(std::string_view message);
+
+}  // namespace pakscan

@@ -1,11 +1,13 @@
 #include "lister/command_line.h"
 
 #include "lister/full_path.h"
-#include "lister/state.h"
+#include "lister/listing_state.h"
 #include "lister/text.h"
 #include "lister/usage.h"
 #include "pc/dos/process.h"
 #include "pc/host/dropped_names.h"
+
+namespace pakscan {
 
 namespace {
 
@@ -62,3 +64,5 @@ void ParseCommandLine() {
   }
   SpecDir = DirectoryPart(FullPath(FileSpec)).substr(0, kMaxSpecDir);
 }
+
+}  // namespace pakscan

@@ -3,6 +3,8 @@
 #include "pc/dos/interrupts.h"
 #include "pc/dos/output_failure.h"
 
+namespace pakscan {
+
 namespace {
 
 uint8_t last_critical_error = 0;
@@ -25,3 +27,5 @@ uint8_t RunTimeError(pc::dos::Status status) {
   }
   return static_cast<uint8_t>(status.ax);
 }
+
+}  // namespace pakscan

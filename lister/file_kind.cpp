@@ -8,9 +8,11 @@
 #include <cstring>
 #include <optional>
 
-#include "exe_header.h"
-#include "exepack_format.h"
 #include "lister/packing.h"
+#include "tools/common/exe_header.h"
+#include "tools/common/exepack_format.h"
+
+namespace pakscan {
 
 namespace {
 
@@ -92,3 +94,5 @@ int ClassifyFile(int fd, FileVerdict& verdict) {
   }
   return 0;
 }
+
+}  // namespace pakscan

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+namespace pakscan {
+
 enum class FileKind : uint8_t {
   kLzexe,    // the LZEXE signature, any version
   kExepack,  // EXEPACK's variables block where the header's entry point says
@@ -29,3 +31,5 @@ inline bool IsLzexeCompressed(const FileVerdict& verdict) {
 // Classifies an open regular file from its first bytes, reading two more where EXEPACK's
 // signature would lie when the header may be EXEPACK's. Gives 0, or the errno of a failed read.
 int ClassifyFile(int fd, FileVerdict& verdict);
+
+}  // namespace pakscan

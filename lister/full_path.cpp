@@ -5,6 +5,8 @@
 #include "lister/text.h"
 #include "pc/dos/directory.h"
 
+namespace pakscan {
+
 namespace {
 
 bool IsSeparator(char c) {
@@ -73,3 +75,5 @@ std::string_view DirectoryPart(std::string_view path) {
   size_t last = path.find_last_of("\\/:");
   return last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1);
 }
+
+}  // namespace pakscan

@@ -5,6 +5,8 @@
 
 #include "lister/tree_scan.h"
 
+namespace pakscan {
+
 namespace {
 
 constexpr std::string_view kRecursive = "recursive";
@@ -75,3 +77,5 @@ int RunHostScan(const hostopts::CommandLine& line, std::FILE* out, std::FILE* er
   }
   return kScanSomeUnread;
 }
+
+}  // namespace pakscan

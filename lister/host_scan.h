@@ -8,6 +8,8 @@
 
 #include "hostopts/long_options.h"
 
+namespace pakscan {
+
 inline constexpr int kScanAllRead = 0;     // every file could be read
 inline constexpr int kScanSomeUnread = 1;  // a file or directory could not be read, or the
                                            // records could not be written
@@ -25,3 +27,5 @@ int HostUsageError(const std::string& message, std::FILE* errors);
 // Runs the scan the command line asks for: the filters /A /C /U (in either case, before "--")
 // and the paths (the current directory, ".", when none). Gives the exit status.
 int RunHostScan(const hostopts::CommandLine& line, std::FILE* out, std::FILE* errors);
+
+}  // namespace pakscan

@@ -38,14 +38,14 @@ Manual page: man pakscan (exit statuses under EXIT STATUS)
 }  // namespace
 
 int main(int argc, char** argv) {
-  hostopts::CommandLine line =
-      hostopts::ParseLongOptions(argc, argv, hostopts::WithStandardOptions(kHostScanOptions));
-  if (!line.error.empty()) return HostUsageError(line.error, stderr);
+  hostopts::CommandLine line = hostopts::ParseLongOptions(
+      argc, argv, hostopts::WithStandardOptions(pakscan::kHostScanOptions));
+  if (!line.error.empty()) return pakscan::HostUsageError(line.error, stderr);
   if (std::optional<int> answered =
           hostopts::AnswerStandardOptions(line, "pakscan", kHelp, stdout)) {
     return *answered;
   }
-  if (WantsHostScan(line)) return RunHostScan(line, stdout, stderr);
+  if (pakscan::WantsHostScan(line)) return pakscan::RunHostScan(line, stdout, stderr);
   hostopts::ProgramArguments arguments(argv[0], std::move(line));
-  return pc::RunProgram(arguments.argc(), arguments.argv(), &PakscanMain);
+  return pc::RunProgram(arguments.argc(), arguments.argv(), &pakscan::PakscanMain);
 }

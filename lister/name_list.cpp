@@ -10,6 +10,8 @@
 #include "pc/dos/directory.h"
 #include "pc/dos/find.h"
 
+namespace pakscan {
+
 NameNode* NameList = nullptr;
 
 namespace {
@@ -74,3 +76,5 @@ void ReleaseNameList() {
   nodes.clear();
   NameList = nullptr;
 }
+
+}  // namespace pakscan

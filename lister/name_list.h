@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace pakscan {
+
 // One accepted directory entry, linked in ascending name order.
 struct NameNode {
   std::string Name;  // the entry's whole name as DOS reports it, without drive or directory
@@ -26,3 +28,5 @@ void InsertName(NameNode& node);
 
 // Releases every node at once; NameList becomes none.
 void ReleaseNameList();
+
+}  // namespace pakscan

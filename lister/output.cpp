@@ -9,6 +9,8 @@
 #include "pc/dos/output_failure.h"
 #include "pc/dos/process.h"
 
+namespace pakscan {
+
 TextStream Out;
 
 namespace {
@@ -89,3 +91,5 @@ void TextStream::Fail(uint8_t code) {
 void OpenOutput() {
   Out.Bind(pc::dos::kStdOut);
 }
+
+}  // namespace pakscan

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace pakscan {
+
 // Text output to a DOS handle. On a character device (the console) each write is shown at once;
 // on a file or a pipe the text is collected and handed to DOS in large pieces. A failed write
 // ends the program with its run-time error code and a one-line notice on standard error.
@@ -33,3 +35,5 @@ extern TextStream Out;
 
 // Binds `Out` to standard output.
 void OpenOutput();
+
+}  // namespace pakscan

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace pakscan {
+
 namespace {
 
 constexpr size_t kSignatureAt = 0x1C;  // "LZ" in a file the compressor made
@@ -56,3 +58,5 @@ int VersionValue(char first, char second) {
   }
   return negative ? -value : value;
 }
+
+}  // namespace pakscan

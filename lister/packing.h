@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+namespace pakscan {
+
 inline constexpr size_t kHeaderTestBytes = 32;  // bytes read from the start of each file
 
 enum class Packing : uint8_t {
@@ -21,3 +23,5 @@ Packing TestHeader(std::span<const uint8_t> start);
 // The two version characters as a number: leading blanks, an optional sign, then decimal
 // digits or "$" and hexadecimal digits, and nothing after them; anything else gives 0.
 int VersionValue(char first, char second);
+
+}  // namespace pakscan

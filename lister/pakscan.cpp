@@ -2,15 +2,17 @@
 
 #include <new>
 
+#include "lister/clear_screen.h"
 #include "lister/command_line.h"
 #include "lister/critical_error.h"
+#include "lister/listing.h"
+#include "lister/listing_state.h"
 #include "lister/name_list.h"
 #include "lister/output.h"
-#include "lister/report.h"
-#include "lister/screen.h"
-#include "lister/state.h"
 #include "pc/dos/process.h"
 #include "pc/machine.h"
+
+namespace pakscan {
 
 namespace {
 
@@ -31,7 +33,7 @@ uint8_t RunToEnd() {
   } catch (const pc::ProgramExit& exit) {
     return exit.code;
   } catch (const std::bad_alloc&) {
-    return kExitNoMemory;
+    return pc::dos::kOutOfMemoryExitCode;  // no memory left for a name
   }
 }
 
@@ -47,3 +49,5 @@ void PakscanMain() {
   Out.Close();
   pc::dos::Terminate(code);
 }
+
+}  // namespace pakscan

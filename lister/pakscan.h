@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-inline constexpr uint8_t kExitDone = 0;        // the listing finished
-inline constexpr uint8_t kExitNoMemory = 203;  // no memory left for a name
+namespace pakscan {
+
+inline constexpr uint8_t kExitDone = 0;  // the listing finished
 
 void PakscanMain();
+
+}  // namespace pakscan

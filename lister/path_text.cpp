@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace pakscan {
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -100,3 +102,5 @@ void AppendPathText(std::string& out, std::string_view path, PathForm form) {
     i += bytes.size();
   }
 }
+
+}  // namespace pakscan

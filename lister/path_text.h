@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+namespace pakscan {
+
 enum class PathForm : uint8_t { kLine, kJson };
 
 void AppendPathText(std::string& out, std::string_view path, PathForm form);
+
+}  // namespace pakscan

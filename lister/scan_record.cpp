@@ -2,6 +2,8 @@
 
 #include "lister/path_text.h"
 
+namespace pakscan {
+
 std::string_view RecordHeading(RecordFormat format) {
   return format == RecordFormat::kTsv ? "path\tkind\tversion\tsize\n" : "";
 }
@@ -42,3 +44,5 @@ void AppendRecord(std::string& out, RecordFormat format, std::string_view path,
   }
   out += '\n';
 }
+
+}  // namespace pakscan

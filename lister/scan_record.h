@@ -11,6 +11,8 @@
 
 #include "lister/file_kind.h"
 
+namespace pakscan {
+
 enum class RecordFormat : uint8_t { kLine, kTsv, kJson };
 
 // What the format writes before the first record (nothing for kLine and kJson).
@@ -18,3 +20,5 @@ std::string_view RecordHeading(RecordFormat format);
 
 void AppendRecord(std::string& out, RecordFormat format, std::string_view path,
                   const FileVerdict& verdict, uint64_t size);
+
+}  // namespace pakscan

@@ -1,5 +1,7 @@
 #include "lister/text.h"
 
+namespace pakscan {
+
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {
@@ -15,3 +17,5 @@ std::string Concat(std::initializer_list<std::string_view> pieces) {
   }
   return text;
 }
+
+}  // namespace pakscan

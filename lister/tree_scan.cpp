@@ -13,6 +13,8 @@
 #include "lister/file_kind.h"
 #include "lister/path_text.h"
 
+namespace pakscan {
+
 namespace {
 
 constexpr char kProgramName[] = "pakscan";
@@ -247,3 +249,5 @@ ScanOutcome ScanPaths(const std::vector<std::string>& paths, const ScanSettings&
   }
   return scan.Finish();
 }
+
+}  // namespace pakscan

@@ -18,6 +18,8 @@
 
 #include "lister/scan_record.h"
 
+namespace pakscan {
+
 struct ScanSettings {
   RecordFormat format = RecordFormat::kLine;
   char filter = 'A';  // 'A' every file, 'C' LZEXE-compressed only, 'U' all others
@@ -34,3 +36,5 @@ enum class ScanOutcome : uint8_t {
 // Scans the paths, writing the records to `out` and one message per failure to `errors`.
 ScanOutcome ScanPaths(const std::vector<std::string>& paths, const ScanSettings& settings,
                       std::FILE* out, std::FILE* errors);
+
+}  // namespace pakscan

@@ -5,6 +5,8 @@
 #include "lister/output.h"
 #include "pc/dos/process.h"
 
+namespace pakscan {
+
 namespace {
 
 constexpr std::string_view kUsageLines[] = {
@@ -29,3 +31,5 @@ void ShowUsage() {
   for (std::string_view line : kUsageLines) Out.WriteLine(line);
   pc::dos::Terminate(kExitUsage);
 }
+
+}  // namespace pakscan

@@ -9,6 +9,8 @@
 #include "pc/dos/status.h"
 #include "pc/hw/cpu.h"
 
+namespace packdesk {
+
 namespace {
 
 using pc::dos::Status;
@@ -225,3 +227,5 @@ void FileDelete(std::string& name, int16_t& result) {
   Status status = pc::dos::Delete(name);
   result = EndTrap(saved, status);
 }
+
+}  // namespace packdesk

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace packdesk {
+
 void FileOpen(int16_t& mode, std::string& name, int16_t& access, int16_t& attributes,
               int16_t& handle, int16_t& result);
 void FileSize(int16_t& handle, int32_t& size, int16_t& result);
@@ -15,3 +17,5 @@ void FileAttrib(std::string& name, int16_t& mode, int16_t& attributes, int16_t& 
 void FileFind(std::string& spec, int16_t& attributes, std::string& found, int16_t& mode,
               int16_t& result);
 void FileDelete(std::string& name, int16_t& result);
+
+}  // namespace packdesk

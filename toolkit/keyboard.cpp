@@ -8,6 +8,8 @@
 #include "pc/hw/cpu.h"
 #include "pc/machine.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int kBufferKeys = 15;            // 16 slots, one always kept free by the BIOS
@@ -99,3 +101,5 @@ void VideoMode(int16_t& mode) {
       pc::Machine::Current().memory().Read16(pc::bda::kSegment, pc::bda::kEquipment);
   mode = static_cast<int16_t>((equipment & pc::bda::kEquipVideoMask) >> kEquipVideoShift);
 }
+
+}  // namespace packdesk

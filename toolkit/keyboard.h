@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string>
 
+namespace packdesk {
+
 void StuffKeys(std::string& text);
 void PollKey(int16_t& shift, int16_t& scan, int16_t& character);
 void Pause(uint16_t& seconds);
 void VideoMode(int16_t& mode);
+
+}  // namespace packdesk

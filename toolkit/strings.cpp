@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace packdesk {
+
 namespace {
 
 constexpr char kBlank = ' ';
@@ -46,3 +48,5 @@ void RotateLeft(std::string& text) {
 int16_t TextLength(std::string& text) {
   return static_cast<int16_t>(text.size());
 }
+
+}  // namespace packdesk

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string>
 
+namespace packdesk {
+
 void FormatLong(std::string& field, int32_t& value);
 void TrimInPlace(std::string& text, int16_t& length);
 void RotateLeft(std::string& text);
 int16_t TextLength(std::string& text);
+
+}  // namespace packdesk

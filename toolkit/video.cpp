@@ -10,6 +10,8 @@
 #include "pc/hw/ports.h"
 #include "pc/machine.h"
 
+namespace packdesk {
+
 namespace {
 
 constexpr int32_t kRowBytes = pc::kColumns * 2;  // one row of cells, character and attribute
@@ -180,3 +182,5 @@ void ClearWindow(int16_t& attribute, int16_t& top, int16_t& left, int16_t& botto
                        static_cast<uint8_t>(bottom - 1), static_cast<uint8_t>(right - 1));
   pc::bios::SetCursorPosition(0, bios_top, bios_left);
 }
+
+}  // namespace packdesk

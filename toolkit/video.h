@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace packdesk {
+
 void PrintAt(std::string& text, int16_t& page, int16_t& row, int16_t& column, int16_t& attribute);
 void ReadScreen(std::string& destination, int16_t& page, int16_t& row, int16_t& column,
                 int16_t& length);
@@ -16,3 +18,5 @@ void ClearWindow(int16_t& attribute, int16_t& top, int16_t& left, int16_t& botto
 // machine finds it afresh by itself; a program's start-up calls this so that the next access
 // finds it afresh in any case.
 void ForgetVideoSegment();
+
+}  // namespace packdesk

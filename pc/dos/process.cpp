@@ -13,10 +13,6 @@ void Terminate(uint8_t code) {
   Machine::Current().Exit(code);
 }
 
-void OutOfMemory() {
-  Machine::Current().Exit(kOutOfMemoryExitCode);
-}
-
 std::string_view CommandTail() {
   return Machine::Current().command_tail;
 }

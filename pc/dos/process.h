@@ -11,10 +11,9 @@ namespace pc::dos {
 
 [[noreturn]] void Terminate(uint8_t code);  // 4Ch
 
-// The run-time error of a program whose memory request cannot be met (a heap overflow): it ends
-// at once with this exit code.
+// The run-time error of a program whose memory request cannot be met (a heap overflow): the exit
+// code it ends with.
 inline constexpr uint8_t kOutOfMemoryExitCode = 203;
-[[noreturn]] void OutOfMemory();
 
 // The command tail (PSP:81h) without its closing carriage return, code page 437.
 std::string_view CommandTail();

@@ -129,51 +129,57 @@ int Reap(pid_t pid) {
   return status;
 }
 
-}  // namespace
+// The child's pseudo-terminal, 80x25. The parent keeps its slave descriptor open, so that the
+// terminal and its unread input outlive the child.
+struct Terminal {
+  Descriptor master;
+  Descriptor slave;
+};
 
-ChildOutcome RunChild(Machine& machine, const ChildProgram& program,
-                      const std::vector<uint16_t>& keys) {
-  ChildOutcome outcome;
-  outcome.unread_keys = keys;
+// Opens the terminal: neither end passed on to the child's program, the master side never
+// blocking, no echo. Gives 0 or the errno of the failure.
+int OpenTerminal(Terminal& terminal) {
   int master_fd = -1, slave_fd = -1;
   winsize size{static_cast<unsigned short>(kRows), static_cast<unsigned short>(kColumns), 0, 0};
-  if (::openpty(&master_fd, &slave_fd, nullptr, nullptr, &size) != 0) {
-    outcome.start_error = errno;
-    return outcome;
-  }
-  // The parent keeps its slave descriptor open, so that the terminal and its unread input
-  // outlive the child.
-  Descriptor master(master_fd), slave(slave_fd);
+  if (::openpty(&master_fd, &slave_fd, nullptr, nullptr, &size) != 0) return errno;
+  terminal.master.Reset(master_fd);
+  terminal.slave.Reset(slave_fd);
   SetFlag(master_fd, F_GETFD, F_SETFD, FD_CLOEXEC);
   SetFlag(slave_fd, F_GETFD, F_SETFD, FD_CLOEXEC);
   SetFlag(master_fd, F_GETFL, F_SETFL, O_NONBLOCK);
   TurnEchoOff(slave_fd);
+  return 0;
+}
 
-  std::vector<SentInput> sent;
+// Puts the keys into the terminal's input and records them as sent.
+void PreLoadKeys(const Terminal& terminal, const std::vector<uint16_t>& keys,
+                 std::vector<SentInput>& sent) {
   std::string preload;
   for (uint16_t word : keys) {
     sent.push_back({SentInput::Kind::kKey, word, BytesForKey(word)});
     preload += sent.back().bytes;
   }
-  PreLoad(master_fd, slave_fd, preload);
-  auto finish = [&] { outcome.unread_keys = UnreadKeys(sent, TakeUnread(slave_fd)); };
+  PreLoad(terminal.master.get(), terminal.slave.get(), preload);
+}
 
+struct Spawned {
+  pid_t pid = -1;
+  int error = 0;  // errno when the program could not be started; the process is reaped then
+};
+
+// Forks and starts the program on the terminal. A failed execve comes back through a pipe that
+// closes by itself when it succeeds, so the start's outcome is known before the child runs on.
+Spawned Spawn(const Terminal& terminal, const ChildProgram& program) {
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    outcome.start_error = errno;
-    finish();
-    return outcome;
-  }
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return {.error = errno};
   Descriptor error_read(pipe_fds[0]), error_write(pipe_fds[1]);
   std::vector<char*> argv = PointersTo(program.arguments);
   std::vector<char*> envp = PointersTo(program.environment);
   pid_t pid = ::fork();
-  if (pid == 0) StartChild(slave_fd, pipe_fds[1], program.path.c_str(), argv.data(), envp.data());
-  if (pid < 0) {
-    outcome.start_error = errno;
-    finish();
-    return outcome;
+  if (pid == 0) {
+    StartChild(terminal.slave.get(), pipe_fds[1], program.path.c_str(), argv.data(), envp.data());
   }
+  if (pid < 0) return {.error = errno};
   error_write.Reset();
   int exec_error = 0;
   ssize_t got;
@@ -181,76 +187,142 @@ ChildOutcome RunChild(Machine& machine, const ChildProgram& program,
   }
   if (got == sizeof exec_error) {
     Reap(pid);
-    outcome.start_error = exec_error;
-    finish();
-    return outcome;
+    return {.error = exec_error};
+  }
+  return {.pid = pid};
+}
+
+// The run of a started child: its output drawn into the screen and shown at intervals while it
+// flows, what the user types and the screen's answers passed on to it, until it ends.
+class Pump {
+ public:
+  Pump(Machine& machine, const Terminal& terminal, pid_t pid, ChildScreen& screen,
+       std::string& pending, std::vector<SentInput>& sent)
+      : machine_(machine),
+        master_fd_(terminal.master.get()),
+        pid_(pid),
+        screen_(screen),
+        pending_(pending),
+        sent_(sent),
+        exited_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))),
+        typed_fd_(machine.host().ChildInput()),
+        buffer_(kReadChunk, '\0') {}
+
+  // Runs until the child ends; gives its wait status.
+  int Run() {
+    bool done = false;
+    while (!done) {
+      pollfd fds[3] = {
+          {master_fd_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
+          {exited_.get(), POLLIN, 0},
+          {typed_fd_, POLLIN, 0},
+      };
+      if (::poll(fds, 3, Timeout()) < 0 && errno != EINTR) break;
+      if (fds[0].revents & POLLIN) TakeOutput();
+      if (fds[2].revents & (POLLIN | POLLHUP)) TakeTyped();
+      if (!pending_.empty()) pending_ = WriteSome(master_fd_, std::move(pending_));
+      done = Ended(fds[1]);
+      PresentWhenDue();
+    }
+    if (exited_.get() >= 0 || !done) status_ = Reap(pid_);
+    return status_;
   }
 
-  std::string pending;  // input on its way to the child: typed bytes, answers to queries
-  ChildScreen screen(machine, [&](std::string_view answer) {
-    sent.push_back({SentInput::Kind::kAnswer, 0, std::string(answer)});
-    pending += answer;
-  });
-  Descriptor exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-  int typed_fd = machine.host().ChildInput();
-  int status = 0;
-  bool done = false, unshown = false;
-  auto shown = Clock::now();
-  std::string buffer(kReadChunk, '\0');
-  while (!done) {
+ private:
+  // How long to wait: until the next showing while output is unshown, and no longer than the
+  // exit polling allows where the child's end cannot be waited for.
+  int Timeout() const {
     int timeout = -1;
-    if (unshown) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(shown + kPresentInterval -
+    if (unshown_) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(shown_ + kPresentInterval -
                                                                         Clock::now());
       timeout = std::max(0, static_cast<int>(left.count()));
     }
-    if (exited.get() < 0 && (timeout < 0 || timeout > kWaitPollMs)) timeout = kWaitPollMs;
-    pollfd fds[3] = {
-        {master_fd, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0},
-        {exited.get(), POLLIN, 0},
-        {typed_fd, POLLIN, 0},
-    };
-    if (::poll(fds, 3, timeout) < 0 && errno != EINTR) break;
-    if (fds[0].revents & POLLIN) {
-      ssize_t n = ::read(master_fd, buffer.data(), buffer.size());
-      if (n > 0) {
-        screen.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
-        unshown = true;
-      }
-    }
-    if (fds[2].revents & (POLLIN | POLLHUP)) {
-      ssize_t n = ::read(typed_fd, buffer.data(), buffer.size());
-      if (n > 0) {
-        sent.push_back({SentInput::Kind::kTyped, 0, buffer.substr(0, static_cast<size_t>(n))});
-        pending += sent.back().bytes;
-      } else {
-        typed_fd = -1;
-      }
-    }
-    if (!pending.empty()) pending = WriteSome(master_fd, std::move(pending));
-    if (exited.get() >= 0 ? (fds[1].revents & POLLIN) != 0
-                          : ::waitpid(pid, &status, WNOHANG) == pid) {
-      done = true;
-    }
-    if (unshown && Clock::now() >= shown + kPresentInterval) {
-      screen.StoreCursor();
-      machine.Present();
-      shown = Clock::now();
-      unshown = false;
-    }
+    if (exited_.get() < 0 && (timeout < 0 || timeout > kWaitPollMs)) timeout = kWaitPollMs;
+    return timeout;
   }
-  if (exited.get() >= 0 || !done) status = Reap(pid);
-  outcome.exit_code = ExitCode(status);
 
-  // Everything the child wrote is in the terminal by now; a read that finds nothing has waited
-  // for the tty to pass on what it still held.
+  void TakeOutput() {
+    ssize_t n = ::read(master_fd_, buffer_.data(), buffer_.size());
+    if (n <= 0) return;
+    screen_.Feed(std::string_view(buffer_.data(), static_cast<size_t>(n)));
+    unshown_ = true;
+  }
+
+  void TakeTyped() {
+    ssize_t n = ::read(typed_fd_, buffer_.data(), buffer_.size());
+    if (n <= 0) {
+      typed_fd_ = -1;
+      return;
+    }
+    sent_.push_back({SentInput::Kind::kTyped, 0, buffer_.substr(0, static_cast<size_t>(n))});
+    pending_ += sent_.back().bytes;
+  }
+
+  bool Ended(const pollfd& exit_fd) {
+    if (exited_.get() >= 0) return (exit_fd.revents & POLLIN) != 0;
+    return ::waitpid(pid_, &status_, WNOHANG) == pid_;
+  }
+
+  void PresentWhenDue() {
+    if (!unshown_ || Clock::now() < shown_ + kPresentInterval) return;
+    screen_.StoreCursor();
+    machine_.Present();
+    shown_ = Clock::now();
+    unshown_ = false;
+  }
+
+  Machine& machine_;
+  int master_fd_;
+  pid_t pid_;
+  ChildScreen& screen_;
+  std::string& pending_;
+  std::vector<SentInput>& sent_;
+  Descriptor exited_;  // the child's pidfd; none where pidfd_open is missing
+  int typed_fd_;
+  int status_ = 0;
+  bool unshown_ = false;
+  Clock::time_point shown_ = Clock::now();
+  std::string buffer_;
+};
+
+// Draws what the ended child left in the terminal and shows the final screen. Everything the
+// child wrote is in the terminal by now; a read that finds nothing has waited for the tty to pass
+// on what it still held.
+void Drain(Machine& machine, const Terminal& terminal, ChildScreen& screen) {
+  std::string buffer(kReadChunk, '\0');
   ssize_t n;
-  while ((n = ::read(master_fd, buffer.data(), buffer.size())) > 0) {
+  while ((n = ::read(terminal.master.get(), buffer.data(), buffer.size())) > 0) {
     screen.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
   }
   screen.StoreCursor();
   machine.Present();
-  finish();
+}
+
+}  // namespace
+
+ChildOutcome RunChild(Machine& machine, const ChildProgram& program,
+                      const std::vector<uint16_t>& keys) {
+  ChildOutcome outcome;
+  outcome.unread_keys = keys;
+  Terminal terminal;
+  outcome.start_error = OpenTerminal(terminal);
+  if (outcome.start_error != 0) return outcome;
+
+  std::vector<SentInput> sent;
+  PreLoadKeys(terminal, keys, sent);
+  Spawned child = Spawn(terminal, program);
+  if (child.error == 0) {
+    std::string pending;  // input on its way to the child: typed bytes, answers to queries
+    ChildScreen screen(machine, [&](std::string_view answer) {
+      sent.push_back({SentInput::Kind::kAnswer, 0, std::string(answer)});
+      pending += answer;
+    });
+    outcome.exit_code = ExitCode(Pump(machine, terminal, child.pid, screen, pending, sent).Run());
+    Drain(machine, terminal, screen);
+  }
+  outcome.start_error = child.error;
+  outcome.unread_keys = UnreadKeys(sent, TakeUnread(terminal.slave.get()));
   return outcome;
 }
 

@@ -1,4 +1,4 @@
-#include "pc/dos/exec.h"
+#include "pc/exec/exec.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -102,97 +102,107 @@ int FindEntry(const std::string& dir, std::string_view component, std::string& h
   return 0;
 }
 
-DosPath ResolveDosName(std::string_view name, Leaf leaf) {
-  DosPath p;
-  name = name.substr(0, name.find('\0'));
-  if (name.size() > kMaxDosName) return Fail(p, NameFault::kBadPath);
+namespace {
 
-  if (name.size() >= 2 && name[1] == ':') {
-    uint8_t letter = dosname::DosUpper(static_cast<uint8_t>(name[0]));
-    if (letter < 'A' || letter > 'Z') return Fail(p, NameFault::kInvalidDrive);
-    p.drive = static_cast<uint8_t>(letter - 'A');
-    if (p.drive == kDriveA || p.drive == kDriveB) return Fail(p, NameFault::kNoDisk);
-    if (p.drive != kDriveC) return Fail(p, NameFault::kInvalidDrive);
-    name.remove_prefix(2);
-  }
+// The drive part: a letter and a colon in front of the name, taken off it. Only C: is a drive
+// with files; p.drive receives the drive named.
+NameFault TakeDrive(std::string_view& name, DosPath& p) {
+  if (name.size() < 2 || name[1] != ':') return NameFault::kNone;
+  uint8_t letter = dosname::DosUpper(static_cast<uint8_t>(name[0]));
+  if (letter < 'A' || letter > 'Z') return NameFault::kInvalidDrive;
+  p.drive = static_cast<uint8_t>(letter - 'A');
+  if (p.drive == kDriveA || p.drive == kDriveB) return NameFault::kNoDisk;
+  if (p.drive != kDriveC) return NameFault::kInvalidDrive;
+  name.remove_prefix(2);
+  return NameFault::kNone;
+}
 
-  // The host directory the DOS components start from, and the components still to match.
-  std::string base = "/";
+// The host directory the DOS components start from: the root for a name that begins with a
+// separator (taken off it), else the working directory. 0, or the host error.
+int StartDirectory(std::string_view& name, std::string& base) {
+  base = "/";
   if (!name.empty() && IsSeparator(name[0])) {
     name.remove_prefix(1);
-  } else if (int error = HostWorkingDirectory(base)) {
-    return Fail(p, NameFault::kHostError, error);
+    return 0;
   }
-  std::vector<std::string_view> steps;
+  return HostWorkingDirectory(base);
+}
+
+// The components of the name still to be matched, "." and ".." applied; a ".." above the first
+// component takes base up a level. A pattern's last component goes to `pattern`.
+NameFault CollectSteps(std::string_view name, Leaf leaf, std::string& base,
+                       std::vector<std::string_view>& steps, std::string& pattern) {
   steps.reserve(kUsualDepth);
   for (size_t start = 0, end = 0; end != std::string_view::npos; start = end + 1) {
     end = FindSeparator(name, start);
     std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
     bool last = end == std::string_view::npos;
     if (last && leaf == Leaf::kPattern) {
-      p.leaf = part;
+      pattern = part;
       break;
     }
-    if (part.empty()) return Fail(p, last ? NameFault::kBadName : NameFault::kBadPath);
+    if (part.empty()) return last ? NameFault::kBadName : NameFault::kBadPath;
     if (part == ".") continue;
     if (part == "..") {
       if (!steps.empty()) {
         steps.pop_back();
       } else if (base == "/") {
-        return Fail(p, NameFault::kBadPath);
+        return NameFault::kBadPath;
       } else {
         base.resize(std::max<size_t>(base.rfind('/'), 1));
       }
       continue;
     }
-    if (HasWildcard(part)) return Fail(p, last ? NameFault::kBadName : NameFault::kBadPath);
+    if (HasWildcard(part)) return last ? NameFault::kBadName : NameFault::kBadPath;
     steps.push_back(part);
   }
+  return NameFault::kNone;
+}
 
-  // For a plain name the last component is the entry itself: a DOS component, the last host
-  // component of the working directory ("." or ".." led there), or none for the root.
-  if (leaf != Leaf::kPattern && steps.empty()) {
-    if (base == "/") {
-      p.dir = p.path = "/";
-      if (leaf == Leaf::kUnchecked) return p;
-      if (hostfs::Stat(p.path, p.st) != 0) return Fail(p, NameFault::kHostError, errno);
-      p.exists = true;
-      return p;
-    }
-    size_t slash = base.rfind('/');
-    p.leaf = dosname::DosName(std::string_view(base).substr(slash + 1));
-    p.path = base;
-    p.dir = base.substr(0, std::max<size_t>(slash, 1));
+// A plain name without a component of its own: the entry is the start directory itself, the
+// root or the last host component of the working directory ("." or ".." led there).
+DosPath StartDirectoryEntry(DosPath p, const std::string& base, Leaf leaf) {
+  if (base == "/") {
+    p.dir = p.path = "/";
     if (leaf == Leaf::kUnchecked) return p;
-    if (hostfs::Stat(p.path, p.st) != 0) return LookupFailure(p, errno);
+    if (hostfs::Stat(p.path, p.st) != 0) return Fail(p, NameFault::kHostError, errno);
     p.exists = true;
     return p;
   }
-  std::string_view entry;
-  if (leaf != Leaf::kPattern) {
-    entry = steps.back();
-    steps.pop_back();
-    p.leaf = entry;
-  }
+  size_t slash = base.rfind('/');
+  p.leaf = dosname::DosName(std::string_view(base).substr(slash + 1));
+  p.path = base;
+  p.dir = base.substr(0, std::max<size_t>(slash, 1));
+  if (leaf == Leaf::kUnchecked) return p;
+  if (hostfs::Stat(p.path, p.st) != 0) return LookupFailure(p, errno);
+  p.exists = true;
+  return p;
+}
 
-  // Every component spelt exactly as on the host: one host call settles it.
+// Every component spelt exactly as on the host: one host call settles it. True when it did (or
+// when the leaf is not to be looked up); p then holds the result.
+bool ResolveAsSpelt(DosPath& p, const std::string& base, const std::vector<std::string_view>& steps,
+                    std::string_view entry, Leaf leaf) {
   p.dir = base;
   for (std::string_view step : steps) AppendComponent(p.dir, step);
   if (leaf == Leaf::kPattern) {
     struct stat st {};
-    if (steps.empty() || (hostfs::Stat(p.dir, st) == 0 && S_ISDIR(st.st_mode))) return p;
-  } else {
-    p.path.reserve(p.dir.size() + entry.size() + 1);
-    p.path = p.dir;
-    AppendComponent(p.path, entry);
-    if (leaf == Leaf::kUnchecked) return p;
-    if (hostfs::Stat(p.path, p.st) == 0) {
-      p.exists = true;
-      return p;
-    }
+    return steps.empty() || (hostfs::Stat(p.dir, st) == 0 && S_ISDIR(st.st_mode));
   }
+  p.path.reserve(p.dir.size() + entry.size() + 1);
+  p.path = p.dir;
+  AppendComponent(p.path, entry);
+  if (leaf == Leaf::kUnchecked) return true;
+  if (hostfs::Stat(p.path, p.st) != 0) return false;
+  p.exists = true;
+  return true;
+}
 
-  // Else component by component, each matched without regard to case.
+// The component walk: each directory on the way and then the entry matched without regard to
+// case. A missing entry is no fault: its path is the name as given, in the directory found.
+DosPath WalkComponents(DosPath p, const std::string& base,
+                       const std::vector<std::string_view>& steps, std::string_view entry,
+                       Leaf leaf) {
   p.st = {};
   p.dir = base;
   for (std::string_view step : steps) {
@@ -213,6 +223,32 @@ DosPath ResolveDosName(std::string_view name, Leaf leaf) {
   p.path = JoinHostPath(p.dir, host_name);
   p.exists = true;
   return p;
+}
+
+}  // namespace
+
+DosPath ResolveDosName(std::string_view name, Leaf leaf) {
+  DosPath p;
+  name = name.substr(0, name.find('\0'));
+  if (name.size() > kMaxDosName) return Fail(p, NameFault::kBadPath);
+  if (NameFault fault = TakeDrive(name, p); fault != NameFault::kNone) return Fail(p, fault);
+
+  std::string base;
+  if (int error = StartDirectory(name, base)) return Fail(p, NameFault::kHostError, error);
+  std::vector<std::string_view> steps;
+  if (NameFault fault = CollectSteps(name, leaf, base, steps, p.leaf); fault != NameFault::kNone) {
+    return Fail(p, fault);
+  }
+
+  if (leaf != Leaf::kPattern && steps.empty()) return StartDirectoryEntry(p, base, leaf);
+  std::string_view entry;
+  if (leaf != Leaf::kPattern) {
+    entry = steps.back();
+    steps.pop_back();
+    p.leaf = entry;
+  }
+  if (ResolveAsSpelt(p, base, steps, entry, leaf)) return p;
+  return WalkComponents(p, base, steps, entry, leaf);
 }
 
 int DosWorkingDirectory(std::string& path) {

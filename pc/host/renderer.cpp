@@ -1,6 +1,7 @@
 #include "pc/host/renderer.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "pc/host/cp437.h"
@@ -21,6 +22,16 @@ bool IsBlank(char32_t glyph) {
 // On a monochrome adapter black on black shows nothing at all.
 bool Invisible(uint8_t attribute, bool monochrome) {
   return monochrome && (attribute & 0x77) == 0;
+}
+
+// The glyph and the look of the screen's cell i.
+char32_t GlyphAt(const ScreenState& screen, int i) {
+  uint8_t ch = screen.cells[static_cast<size_t>(i) * 2];
+  uint8_t attr = screen.cells[static_cast<size_t>(i) * 2 + 1];
+  return Invisible(attr, screen.monochrome) ? U' ' : Cp437Glyph(ch);
+}
+CellStyle StyleAt(const ScreenState& screen, int i) {
+  return StyleFor(screen.cells[static_cast<size_t>(i) * 2 + 1], screen.monochrome);
 }
 
 // What of a style shows on a blank: the background, and underline and reverse video.
@@ -153,133 +164,181 @@ std::string Renderer::Frame(const ScreenState& screen) {
   return prefix + direct;
 }
 
-void Renderer::Draw(const ScreenState& screen, State& st, std::array<Cell, kRows * kColumns>& shown,
-                    bool save_cursor, std::string& out) const {
-  auto glyph_at = [&](int i) {
-    uint8_t ch = screen.cells[static_cast<size_t>(i) * 2];
-    uint8_t attr = screen.cells[static_cast<size_t>(i) * 2 + 1];
-    return Invisible(attr, screen.monochrome) ? U' ' : Cp437Glyph(ch);
-  };
-  auto style_at = [&](int i) {
-    return StyleFor(screen.cells[static_cast<size_t>(i) * 2 + 1], screen.monochrome);
-  };
-  auto looks_same = [](const Cell& cell, char32_t glyph, const CellStyle& style) {
-    if (cell.glyph != glyph) return false;
-    return IsBlank(glyph) ? BlankLooksSame(cell.style, style) : cell.style == style;
-  };
-  // The style a cell is drawn in, given what is set now.
-  auto draw_style = [&](char32_t glyph, const CellStyle& style) {
-    return IsBlank(glyph) && st.style_known ? BlankStyle(style, st.style) : style;
-  };
+// One drawing of a frame: from the terminal's state and what it shows, the bytes for the cells
+// that changed, each reached by the cheapest cursor move, and then the cursor.
+class Renderer::Pass {
+ public:
+  Pass(const ScreenState& screen, State& state, std::array<Cell, kRows * kColumns>& shown,
+       std::string& out)
+      : screen_(screen), st_(state), shown_(shown), out_(out) {}
 
-  // Cheapest way from the column the cursor is at to another one in the same row; with
-  // fill_row set it may rewrite the unchanged cells on the way instead of moving over them.
+  // Draws every cell that does not look as the terminal shows it.
+  void DrawChangedCells() {
+    for (int row = 0; row < kRows; ++row) {
+      for (int col = 0; col < kColumns; ++col) {
+        int i = row * kColumns + col;
+        char32_t glyph = GlyphAt(screen_, i);
+        CellStyle style = StyleAt(screen_, i);
+        if (LooksSame(shown_[i], glyph, style)) continue;
+        MoveTo(row, col);
+        DrawCell(i, glyph, DrawStyle(glyph, style));
+        st_.col = col + 1;  // behind the last column: the terminal may hold it at the margin
+      }
+    }
+  }
+
+  // Puts the emulated cursor on the terminal: its place and shape when it shows, and whether it
+  // shows.
+  void ShowCursor() {
+    bool visible = screen_.cursor_visible && screen_.cursor_row >= 0 &&
+                   screen_.cursor_row < kRows && screen_.cursor_col >= 0 &&
+                   screen_.cursor_col < kColumns && screen_.cursor_start <= screen_.cursor_end;
+    if (visible) {
+      MoveTo(screen_.cursor_row, screen_.cursor_col);
+      SetCursorShape();
+    }
+    if (st_.visible != (visible ? 1 : 0)) {
+      out_ += visible ? "\x1b[?25h" : "\x1b[?25l";
+      st_.visible = visible ? 1 : 0;
+    }
+  }
+
+ private:
+  // A way from the column the cursor is at to another one in the same row.
   struct Move {
     std::string bytes;
-    bool rewrites = false;
+    bool rewrites = false;  // the bytes rewrite the unchanged cells on the way
   };
-  auto horizontal = [&](int to, int fill_row) {
+
+  static bool LooksSame(const Cell& cell, char32_t glyph, const CellStyle& style) {
+    if (cell.glyph != glyph) return false;
+    return IsBlank(glyph) ? BlankLooksSame(cell.style, style) : cell.style == style;
+  }
+
+  // The style a cell is drawn in, given what is set now.
+  CellStyle DrawStyle(char32_t glyph, const CellStyle& style) const {
+    return IsBlank(glyph) && st_.style_known ? BlankStyle(style, st_.style) : style;
+  }
+
+  // The cheaper of the absolute and the relative move to the column.
+  Move ColumnMove(int to) const {
     Move best{to == 0 ? "\r" : Csi(to + 1, 'G')};
-    if (st.col == to) return Move{};
-    if (st.col >= kColumns) return best;  // the column is not known exactly: absolute moves
-    std::string rel = to == st.col - 1 ? "\b"
-                      : to > st.col    ? Csi(to - st.col, 'C')
-                                       : Csi(st.col - to, 'D');
+    if (st_.col >= kColumns) return best;  // the column is not known exactly: absolute moves
+    std::string rel = to == st_.col - 1 ? "\b"
+                      : to > st_.col    ? Csi(to - st_.col, 'C')
+                                        : Csi(st_.col - to, 'D');
     if (rel.size() < best.bytes.size()) best = {rel};
-    if (fill_row < 0 || to < st.col || to - st.col > kMaxGapRewrite || !st.style_known) {
-      return best;
-    }
+    return best;
+  }
+
+  // The unchanged cells of the row from the cursor up to the column, written again in the style
+  // set now; none when a cell there would need another style or the gap is too wide.
+  std::optional<std::string> GapRewrite(int row, int to) const {
+    if (to < st_.col || to - st_.col > kMaxGapRewrite || !st_.style_known) return std::nullopt;
     std::string fill;
-    for (int c = st.col; c < to; ++c) {
-      int i = fill_row * kColumns + c;
-      char32_t glyph = glyph_at(i);
-      if (draw_style(glyph, style_at(i)) != st.style) return best;
+    for (int c = st_.col; c < to; ++c) {
+      int i = row * kColumns + c;
+      char32_t glyph = GlyphAt(screen_, i);
+      if (DrawStyle(glyph, StyleAt(screen_, i)) != st_.style) return std::nullopt;
       AppendUtf8(fill, glyph);
     }
-    if (fill.size() < best.bytes.size()) best = {fill, true};
+    return fill;
+  }
+
+  // The cheapest way to the column in the cursor's own row, rewriting the gap where that is
+  // shorter than moving over it.
+  Move SameRowMove(int row, int to) const {
+    if (st_.col == to) return Move{};
+    Move best = ColumnMove(to);
+    if (st_.col >= kColumns) return best;
+    std::optional<std::string> fill = GapRewrite(row, to);
+    if (fill && fill->size() < best.bytes.size()) best = {*fill, true};
     return best;
-  };
-  auto move_to = [&](int row, int col) {
-    if (st.position_known && st.row == row && st.col == col) return;
+  }
+
+  // The cheapest way to a cell in another row: up or down and then along, or a line end.
+  Move OtherRowMove(int row, int col) const {
+    std::string vertical = row > st_.row ? Csi(row - st_.row, 'B') : Csi(st_.row - row, 'A');
+    std::string both = vertical + (st_.col == col ? std::string() : ColumnMove(col).bytes);
+    if (row == st_.row + 1 && col == 0 && std::min(both.size(), Cup(row, col).size()) > 2) {
+      return {"\r\n"};
+    }
+    return {both};
+  }
+
+  void MoveTo(int row, int col) {
+    if (st_.position_known && st_.row == row && st_.col == col) return;
     Move best{Cup(row, col)};
-    if (st.position_known) {
-      if (st.row == row) {
-        Move h = horizontal(col, row);
-        if (h.bytes.size() < best.bytes.size()) best = h;
-      } else {
-        std::string v = row > st.row ? Csi(row - st.row, 'B') : Csi(st.row - row, 'A');
-        std::string both = v + horizontal(col, -1).bytes;
-        if (both.size() < best.bytes.size()) best = {both};
-        if (row == st.row + 1 && col == 0 && best.bytes.size() > 2) best = {"\r\n"};
-      }
+    if (st_.position_known) {
+      Move relative = st_.row == row ? SameRowMove(row, col) : OtherRowMove(row, col);
+      if (relative.bytes.size() < best.bytes.size()) best = relative;
     }
     if (best.rewrites) {
-      for (int c = st.col; c < col; ++c) {
+      for (int c = st_.col; c < col; ++c) {
         int i = row * kColumns + c;
-        shown[i] = Cell{glyph_at(i), st.style};
+        shown_[i] = Cell{GlyphAt(screen_, i), st_.style};
       }
     }
-    out += best.bytes;
-    st.row = row;
-    st.col = col;
-    st.position_known = true;
-  };
+    out_ += best.bytes;
+    st_.row = row;
+    st_.col = col;
+    st_.position_known = true;
+  }
 
+  // Switches the terminal to the style, by the shorter of a change and a full setting.
+  void SetStyle(const CellStyle& drawn) {
+    if (!st_.style_known) {
+      out_ += Sgr(FullParams(drawn));
+    } else if (drawn != st_.style) {
+      std::vector<int> change = ChangeParams(st_.style, drawn);
+      std::vector<int> full = FullParams(drawn);
+      out_ += Sgr(Sgr(full).size() < Sgr(change).size() ? full : change);
+    }
+    st_.style = drawn;
+    st_.style_known = true;
+  }
+
+  void DrawCell(int i, char32_t glyph, const CellStyle& drawn) {
+    SetStyle(drawn);
+    AppendUtf8(out_, glyph);
+    shown_[i] = Cell{glyph, drawn};
+  }
+
+  void SetCursorShape() {
+    int lines = screen_.cursor_end - screen_.cursor_start + 1;
+    int cell_lines = screen_.monochrome ? kCellLinesMono : kCellLinesColor;
+    CursorShape shape = lines * 2 >= cell_lines ? CursorShape::kBlock : CursorShape::kUnderline;
+    if (shape == st_.shape) return;
+    out_ += shape == CursorShape::kBlock ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as on a PC
+    st_.shape = shape;
+    st_.shape_sent = true;
+  }
+
+  const ScreenState& screen_;
+  State& st_;
+  std::array<Cell, kRows * kColumns>& shown_;
+  std::string& out_;
+};
+
+void Renderer::Draw(const ScreenState& screen, State& st, std::array<Cell, kRows * kColumns>& shown,
+                    bool save_cursor, std::string& out) const {
   size_t start = out.size();
   const State before = st;
-  for (int row = 0; row < kRows; ++row) {
-    for (int col = 0; col < kColumns; ++col) {
-      int i = row * kColumns + col;
-      char32_t glyph = glyph_at(i);
-      CellStyle style = style_at(i);
-      if (looks_same(shown[i], glyph, style)) continue;
-      move_to(row, col);
-      CellStyle drawn = draw_style(glyph, style);
-      if (!st.style_known) {
-        out += Sgr(FullParams(drawn));
-      } else if (drawn != st.style) {
-        std::vector<int> change = ChangeParams(st.style, drawn);
-        std::vector<int> full = FullParams(drawn);
-        out += Sgr(Sgr(full).size() < Sgr(change).size() ? full : change);
-      }
-      st.style = drawn;
-      st.style_known = true;
-      AppendUtf8(out, glyph);
-      shown[i] = Cell{glyph, drawn};
-      st.col = col + 1;  // behind the last column: the terminal may hold it at the margin
-    }
+  Pass pass(screen, st, shown, out);
+  pass.DrawChangedCells();
+  if (!save_cursor) {
+    pass.ShowCursor();
+    return;
   }
-
-  if (save_cursor) {
-    if (out.size() > start) {
-      out.insert(start,
-                 "\x1b"
-                 "7");
-      out +=
-          "\x1b"
-          "8";
-    }
-    st = before;
-    return;  // the cursor stands where it stood, shown, in its shape
+  if (out.size() > start) {
+    out.insert(start,
+               "\x1b"
+               "7");
+    out +=
+        "\x1b"
+        "8";
   }
-  bool visible = screen.cursor_visible && screen.cursor_row >= 0 && screen.cursor_row < kRows &&
-                 screen.cursor_col >= 0 && screen.cursor_col < kColumns &&
-                 screen.cursor_start <= screen.cursor_end;
-  if (visible) {
-    move_to(screen.cursor_row, screen.cursor_col);
-    int lines = screen.cursor_end - screen.cursor_start + 1;
-    int cell_lines = screen.monochrome ? kCellLinesMono : kCellLinesColor;
-    CursorShape shape = lines * 2 >= cell_lines ? CursorShape::kBlock : CursorShape::kUnderline;
-    if (shape != st.shape) {
-      out += shape == CursorShape::kBlock ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as on a PC
-      st.shape = shape;
-      st.shape_sent = true;
-    }
-  }
-  if (st.visible != (visible ? 1 : 0)) {
-    out += visible ? "\x1b[?25h" : "\x1b[?25l";
-    st.visible = visible ? 1 : 0;
-  }
+  st = before;  // the cursor stands where it stood, shown, in its shape
 }
 
 std::string Renderer::Leave(const ScreenState& screen) const {
@@ -292,12 +351,8 @@ std::string Renderer::Leave(const ScreenState& screen) const {
   bool row_painted = col > 0;
   for (int c = 0; c < kColumns && !row_painted; ++c) {
     int i = row * kColumns + c;
-    uint8_t attr = screen.cells[static_cast<size_t>(i) * 2 + 1];
-    char32_t glyph = Invisible(attr, screen.monochrome)
-                         ? U' '
-                         : Cp437Glyph(screen.cells[static_cast<size_t>(i) * 2]);
-    CellStyle style = StyleFor(attr, screen.monochrome);
-    row_painted = !IsBlank(glyph) || !BlankLooksSame(style, StyleFor(0x07, screen.monochrome));
+    row_painted = !IsBlank(GlyphAt(screen, i)) ||
+                  !BlankLooksSame(StyleAt(screen, i), StyleFor(0x07, screen.monochrome));
   }
   if (row_painted) out += "\r\n";
   return out;

@@ -56,6 +56,8 @@ class Renderer {
     bool shape_sent = false;  // a shape was set, so the terminal's own is to be restored
   };
 
+  class Pass;
+
   // Appends the bytes for the changed cells and the cursor, starting from state.
   void Draw(const ScreenState& screen, State& state, std::array<Cell, kRows * kColumns>& shown,
             bool save_cursor, std::string& out) const;

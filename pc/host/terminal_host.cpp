@@ -125,7 +125,6 @@ void RemoveHandlers() {
   }
 }
 
-
 }  // namespace
 
 std::unique_ptr<TerminalHost> TerminalHost::Open() {

@@ -11,12 +11,12 @@
 #include <ostream>
 #include <sstream>
 
-#include "commands.h"
-#include "exe_file.h"
-#include "host_file.h"
-#include "lzexe_file.h"
 #include "tests/dosbox/dos_harness.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/common/host_file.h"
+#include "tools/lzformat/commands.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lzexe_file.h"
 
 namespace lzformat {
 namespace {

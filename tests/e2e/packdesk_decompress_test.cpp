@@ -6,11 +6,11 @@
 #include <iostream>
 #include <map>
 
-#include "exe_file.h"
 #include "framed_screen.h"
-#include "host_file.h"
 #include "session.h"
 #include "tests/tools/lzformat/lz090_writer.h"
+#include "tools/common/host_file.h"
+#include "tools/lzformat/exe_file.h"
 
 namespace e2e {
 namespace {

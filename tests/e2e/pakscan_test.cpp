@@ -14,10 +14,10 @@
 #include <map>
 #include <thread>
 
-#include "exe_file.h"
-#include "host_file.h"
 #include "session.h"
 #include "tests/tools/lzformat/lz090_writer.h"
+#include "tools/common/host_file.h"
+#include "tools/lzformat/exe_file.h"
 
 namespace e2e {
 namespace {

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
+
+using namespace packdesk;
 
 namespace packdesk_test {
 namespace {

@@ -1,9 +1,11 @@
 // The COM to EXE conversion, and the dialog for a COM file that already is an EXE file.
 #include <gtest/gtest.h>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
+
+using namespace packdesk;
 
 namespace packdesk_test {
 namespace {

@@ -14,6 +14,8 @@
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
 
+using namespace packdesk;
+
 namespace packdesk_test {
 namespace {
 

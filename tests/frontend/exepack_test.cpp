@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
+
+using namespace packdesk;
 
 namespace packdesk_test {
 namespace {

@@ -2,8 +2,10 @@
 // and the error reports when the command cannot be run.
 #include <gtest/gtest.h>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "packdesk_fixture.h"
+
+using namespace packdesk;
 
 namespace packdesk_test {
 namespace {

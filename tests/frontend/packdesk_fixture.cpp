@@ -13,9 +13,11 @@
 #include "frontend/startup.h"
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
-#include "pc/dos/exec.h"
+#include "pc/exec/exec.h"
 #include "pc/hw/bda.h"
 #include "pc/program.h"
+
+using namespace packdesk;
 
 namespace packdesk_test {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "pc/dos/status.h"
-#include "pc/host/virtual_host.h"
 #include "pc/machine.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/virtual_host.h"
 
 namespace packdesk_test {
 

@@ -6,7 +6,9 @@
 
 #include "frontend/launch.h"
 #include "packdesk_fixture.h"
-#include "pc/dos/exec.h"
+#include "pc/exec/exec.h"
+
+using namespace packdesk;
 
 namespace packdesk_test {
 namespace {

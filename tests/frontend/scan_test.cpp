@@ -2,8 +2,10 @@
 // texts taken from the rows, and the bytes that are not recognised.
 #include <gtest/gtest.h>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "packdesk_fixture.h"
+
+using namespace packdesk;
 
 namespace packdesk_test {
 namespace {

@@ -1,9 +1,11 @@
 // Start-up: the command line, the usage screen, the colour scheme and the break handler.
 #include <gtest/gtest.h>
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "packdesk_fixture.h"
 #include "pc/hw/cpu.h"
+
+using namespace packdesk;
 
 namespace packdesk_test {
 namespace {

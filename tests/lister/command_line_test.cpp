@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "lister/listing_state.h"
 #include "lister/output.h"
-#include "lister/state.h"
 #include "lister_fixture.h"
-#include "pc/host/virtual_host.h"
 #include "pc/machine.h"
+#include "tests/support/virtual_host.h"
+
+using namespace pakscan;
 
 namespace fs = std::filesystem;
 

@@ -13,6 +13,8 @@
 #include "lister/tree_scan.h"
 #include "lister_fixture.h"
 
+using namespace pakscan;
+
 namespace fs = std::filesystem;
 
 namespace listertest {

@@ -18,6 +18,8 @@
 #include "lister/pakscan.h"
 #include "pc/program.h"
 
+using namespace pakscan;
+
 namespace fs = std::filesystem;
 
 namespace listertest {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/virtual_host.h"
 #include "pc/machine.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/virtual_host.h"
 
 namespace listertest {
 

@@ -19,6 +19,8 @@
 #include "pc/hw/memory.h"
 #include "pc/program.h"
 
+using namespace pakscan;
+
 namespace fs = std::filesystem;
 
 namespace {

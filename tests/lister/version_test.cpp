@@ -5,6 +5,8 @@
 
 #include "lister/packing.h"
 
+using namespace pakscan;
+
 namespace {
 
 TEST(VersionValue, TwoCharactersAsANumber) {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/host/virtual_host.h"
 #include "pc/machine.h"
 #include "pc/program.h"
+#include "tests/support/virtual_host.h"
 
 namespace pc::test {
 

@@ -17,9 +17,11 @@
 #include "pc/dos/files.h"
 #include "pc/dos/interrupts.h"
 #include "pc/host/fs_faults.h"
-#include "pc/host/virtual_host.h"
 #include "pc/machine.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/virtual_host.h"
+
+using namespace packdesk;
 
 namespace {
 

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "pc/bios/keyboard.h"
-#include "pc/host/virtual_host.h"
 #include "pc/hw/bda.h"
 #include "pc/machine.h"
 #include "tests/support/test_pc.h"
+#include "tests/support/virtual_host.h"
+
+using namespace packdesk;
 
 namespace {
 

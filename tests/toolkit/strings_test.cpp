@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+using namespace packdesk;
+
 namespace {
 
 TEST(FormatLong, WritesSignDigitsAndBlanksIntoTheField) {

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/virtual_host.h"
 #include "pc/hw/bda.h"
 #include "pc/machine.h"
 #include "tests/support/test_pc.h"
+#include "tests/support/virtual_host.h"
+
+using namespace packdesk;
 
 namespace {
 

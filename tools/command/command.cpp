@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "dos_path.h"
 #include "dosname/host_names.h"
 #include "dosname/letter_case.h"
 #include "hostopts/standard_options.h"
-#include "pc/dos/exec.h"
+#include "pc/exec/exec.h"
+#include "tools/common/dos_path.h"
 
 namespace {
 

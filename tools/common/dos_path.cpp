@@ -1,5 +1,5 @@
 // DOS names on a case-sensitive host.
-#include "dos_path.h"
+#include "tools/common/dos_path.h"
 
 #include <system_error>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "exe_header.h"
+#include "tools/common/exe_header.h"
 
 namespace tools {
 

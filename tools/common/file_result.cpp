@@ -1,5 +1,5 @@
 // Texts of failed file steps.
-#include "file_result.h"
+#include "tools/common/file_result.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Whole-file reading and the steps that make or replace a file through a temporary file.
-#include "host_file.h"
+#include "tools/common/host_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "temp_file.h"
+#include "tools/common/temp_file.h"
 
 namespace tools {
 namespace {

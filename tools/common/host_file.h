@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "file_result.h"
+#include "tools/common/file_result.h"
 
 namespace tools {
 

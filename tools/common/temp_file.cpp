@@ -1,7 +1,7 @@
 // Temporary files and the registry of their names that the termination signals' handler reads.
 // The registry is changed only while the termination signals are held, so the handler never
 // sees an entry half written; the handler itself calls only async-signal-safe functions.
-#include "temp_file.h"
+#include "tools/common/temp_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "termination_signals.h"
+#include "tools/common/termination_signals.h"
 
 namespace tools {
 namespace {

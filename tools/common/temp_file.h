@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <span>
 
-#include "file_result.h"
+#include "tools/common/file_result.h"
 
 namespace tools {
 

@@ -1,5 +1,5 @@
 // Holding the termination signals back with the process's signal mask.
-#include "termination_signals.h"
+#include "tools/common/termination_signals.h"
 
 namespace tools {
 

@@ -1,5 +1,5 @@
 // Rows on standard output.
-#include "tool_rows.h"
+#include "tools/common/tool_rows.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "file_result.h"
+#include "tools/common/file_result.h"
 
 namespace tools {
 

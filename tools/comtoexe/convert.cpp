@@ -1,11 +1,11 @@
 // Conversion of a COM program image into an EXE file.
-#include "convert.h"
+#include "tools/comtoexe/convert.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-#include "exe_header.h"
+#include "tools/common/exe_header.h"
 
 namespace comtoexe {
 namespace {

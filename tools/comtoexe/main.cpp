@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "convert.h"
-#include "dos_path.h"
-#include "host_file.h"
 #include "hostopts/standard_options.h"
-#include "tool_rows.h"
+#include "tools/common/dos_path.h"
+#include "tools/common/host_file.h"
+#include "tools/common/tool_rows.h"
+#include "tools/comtoexe/convert.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <iostream>
 
-#include "commands.h"
 #include "hostopts/standard_options.h"
+#include "tools/lzformat/commands.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Plain EXE files: the header checks DOS's loader relies on, and the writer.
-#include "exe_file.h"
+#include "tools/lzformat/exe_file.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "lz_format.h"
+#include "tools/lzformat/lz_format.h"
 
 namespace lzformat {
 namespace {

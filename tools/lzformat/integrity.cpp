@@ -1,10 +1,10 @@
 // The checks over a decoded LZEXE program and the header it came with.
-#include "integrity.h"
+#include "tools/lzformat/integrity.h"
 
 #include <cstdio>
 
-#include "exe_file.h"
-#include "lz_format.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 
 namespace lzformat {
 namespace {

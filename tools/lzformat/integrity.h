@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "lzexe_file.h"
+#include "tools/lzformat/lzexe_file.h"
 
 namespace lzformat {
 

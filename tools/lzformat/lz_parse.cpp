@@ -1,10 +1,10 @@
 // Match finding over hash chains, and the greedy and bit-optimal parses built on it.
-#include "lz_parse.h"
+#include "tools/lzformat/lz_parse.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "lz_format.h"
+#include "tools/lzformat/lz_format.h"
 
 namespace lzformat {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "lz_stream.h"
+#include "tools/lzformat/lz_stream.h"
 
 namespace lzformat {
 

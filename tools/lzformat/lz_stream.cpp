@@ -1,11 +1,11 @@
 // Bit stream coder. The flag words interleave with the bytes exactly where the decompressor
 // reads them: a new flag word is read as soon as the last bit of the previous one is taken.
-#include "lz_stream.h"
+#include "tools/lzformat/lz_stream.h"
 
 #include <algorithm>
 #include <string>
 
-#include "lz_format.h"
+#include "tools/lzformat/lz_format.h"
 
 namespace lzformat {
 namespace {

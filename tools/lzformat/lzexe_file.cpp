@@ -8,15 +8,15 @@
 // The stored minalloc adds G + S + kExtraAllocParas to the original, which covers the moved
 // copy and the stack; G is at least what keeps the writes behind the reads and what keeps the
 // unpacked program below the moved decompressor.
-#include "lzexe_file.h"
+#include "tools/lzformat/lzexe_file.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
 
-#include "reloc_table.h"
-#include "stub_image.h"
+#include "tools/lzformat/reloc_table.h"
+#include "tools/lzformat/stub_image.h"
 
 namespace lzformat {
 namespace {

@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "exe_file.h"
-#include "lz_format.h"
-#include "lz_parse.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
+#include "tools/lzformat/lz_parse.h"
 
 namespace lzformat {
 

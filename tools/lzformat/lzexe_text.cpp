@@ -1,5 +1,5 @@
 // French report rows of LZEXE.
-#include "lzexe_text.h"
+#include "tools/lzformat/lzexe_text.h"
 
 namespace lzformat::lzexe_text {
 namespace {

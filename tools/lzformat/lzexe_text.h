@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "lz_format.h"
-#include "verify.h"
+#include "tools/lzformat/lz_format.h"
+#include "tools/lzformat/verify.h"
 
 namespace lzformat::lzexe_text {
 

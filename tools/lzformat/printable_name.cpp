@@ -1,5 +1,5 @@
 // UTF-8 sequences pass as they are; everything else is escaped byte by byte.
-#include "printable_name.h"
+#include "tools/lzformat/printable_name.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Relocation table coders.
-#include "reloc_table.h"
+#include "tools/lzformat/reloc_table.h"
 
 #include <limits>
 #include <string>
 
-#include "lz_format.h"
+#include "tools/lzformat/lz_format.h"
 
 namespace lzformat {
 namespace {

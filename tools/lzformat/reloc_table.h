@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "exe_header.h"
+#include "tools/common/exe_header.h"
 
 namespace lzformat {
 

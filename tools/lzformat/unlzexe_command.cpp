@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
-#include "commands.h"
-#include "dos_path.h"
-#include "exe_file.h"
-#include "host_file.h"
-#include "lzexe_file.h"
+#include "tools/common/dos_path.h"
+#include "tools/common/host_file.h"
+#include "tools/lzformat/commands.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lzexe_file.h"
 
 namespace lzformat {
 namespace {

@@ -2,10 +2,10 @@
 #include <optional>
 #include <vector>
 
-#include "commands.h"
-#include "host_file.h"
-#include "integrity.h"
-#include "printable_name.h"
+#include "tools/common/host_file.h"
+#include "tools/lzformat/commands.h"
+#include "tools/lzformat/integrity.h"
+#include "tools/lzformat/printable_name.h"
 
 namespace lzformat {
 

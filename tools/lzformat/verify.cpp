@@ -1,12 +1,12 @@
 // Decode-and-compare of a freshly written compressed program.
-#include "verify.h"
+#include "tools/lzformat/verify.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "host_file.h"
-#include "integrity.h"
+#include "tools/common/host_file.h"
+#include "tools/lzformat/integrity.h"
 
 namespace lzformat {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "exe_file.h"
+#include "tools/lzformat/exe_file.h"
 
 namespace lzformat {
 

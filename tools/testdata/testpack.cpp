@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "exe_header.h"
-#include "exepack_format.h"
+#include "tools/common/exe_header.h"
+#include "tools/common/exepack_format.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "commands.h"
 #include "hostopts/long_options.h"
 #include "hostopts/standard_options.h"
+#include "tools/lzformat/commands.h"
 
 namespace {
 

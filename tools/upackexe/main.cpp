@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "dos_path.h"
 #include "dosname/letter_case.h"
-#include "host_file.h"
 #include "hostopts/standard_options.h"
-#include "report.h"
-#include "temp_file.h"
-#include "termination_signals.h"
-#include "tool_rows.h"
-#include "unpack.h"
+#include "tools/common/dos_path.h"
+#include "tools/common/host_file.h"
+#include "tools/common/temp_file.h"
+#include "tools/common/termination_signals.h"
+#include "tools/common/tool_rows.h"
+#include "tools/upackexe/unpack.h"
+#include "tools/upackexe/upackexe_text.h"
 
 namespace {
 

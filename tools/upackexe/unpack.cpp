@@ -1,13 +1,13 @@
 // Unpacking of programs packed by Microsoft EXEPACK, in memory.
-#include "unpack.h"
+#include "tools/upackexe/unpack.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
-#include "exe_header.h"
-#include "exepack_format.h"
+#include "tools/common/exe_header.h"
+#include "tools/common/exepack_format.h"
 
 namespace upackexe {
 namespace {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/host/virtual_host.h"
 #include "pc/hw/cpu.h"
 #include "pc/machine.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/virtual_host.h"
 
 namespace pcdos {
 

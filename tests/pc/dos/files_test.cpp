@@ -329,13 +329,5 @@ TEST_F(Files, ProgramEndClosesWhatIsOpen) {
   pc::dos::Close(handle);
 }
 
-void OutOfMemoryProgram() {
-  pc::dos::OutOfMemory();
-}
-
-TEST_F(Files, OutOfMemoryEndsWith203) {
-  EXPECT_EQ(pc::RunOn(machine_, OutOfMemoryProgram), 203);
-}
-
 }  // namespace
 }  // namespace pcdos

@@ -28,8 +28,8 @@
 #include "pc/host/dos_attributes.h"
 #include "pc/host/fs_faults.h"
 #include "pc/host/thread_faults.h"
-#include "pc/host/virtual_host.h"
 #include "pc/machine.h"
+#include "tests/support/virtual_host.h"
 
 namespace pcdos {
 namespace {

@@ -14,9 +14,9 @@
 #include <functional>
 #include <vector>
 
-#include "pc/dos/exec.h"
-#include "pc/host/virtual_host.h"
+#include "pc/exec/exec.h"
 #include "pc/machine.h"
+#include "tests/support/virtual_host.h"
 
 extern char** environ;
 

@@ -14,12 +14,12 @@
 
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
-#include "pc/dos/exec.h"
+#include "pc/exec/exec.h"
 #include "pc/host/keymap.h"
-#include "pc/host/virtual_host.h"
 #include "pc/hw/bda.h"
 #include "pc/machine.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/virtual_host.h"
 
 namespace {
 

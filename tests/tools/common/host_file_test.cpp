@@ -1,6 +1,6 @@
 // The tools' file helpers in process: what a read accepts, and that making or replacing a file
 // neither writes through a symbolic link nor leaves a temporary file.
-#include "host_file.h"
+#include "tools/common/host_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/tools/test_support.h"
+#include "tools/comtoexe/convert.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Conversion of COM images into EXE files in memory.
 #include <gtest/gtest.h>
 
-#include "convert.h"
 #include "tests/tools/test_support.h"
+#include "tools/comtoexe/convert.h"
 
 namespace {
 

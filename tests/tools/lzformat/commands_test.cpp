@@ -1,6 +1,6 @@
 // LZEXE and UNLZEXE as the front end runs them: in a directory of files, with answer lines on
 // standard input, reading the report back row by row.
-#include "commands.h"
+#include "tools/lzformat/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <cstring>
 #include <sstream>
 
-#include "exe_file.h"
 #include "lz090_writer.h"
-#include "lzexe_file.h"
-#include "lzexe_text.h"
 #include "screen_rows.h"
 #include "synthetic_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lzexe_file.h"
+#include "tools/lzformat/lzexe_text.h"
 
 namespace lzformat {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "exe_file.h"
-#include "lz_format.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 
 namespace lzformat {
 namespace {

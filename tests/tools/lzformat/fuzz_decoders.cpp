@@ -10,12 +10,12 @@
 #include <span>
 #include <vector>
 
-#include "exe_file.h"
-#include "lz_parse.h"
-#include "lz_stream.h"
-#include "lzexe_file.h"
-#include "reloc_table.h"
 #include "synthetic_program.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_parse.h"
+#include "tools/lzformat/lz_stream.h"
+#include "tools/lzformat/lzexe_file.h"
+#include "tools/lzformat/reloc_table.h"
 
 namespace {
 

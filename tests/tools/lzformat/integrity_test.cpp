@@ -6,14 +6,14 @@
 #include <cstring>
 #include <sstream>
 
-#include "commands.h"
-#include "exe_file.h"
 #include "lz090_writer.h"
-#include "lz_format.h"
-#include "lzexe_file.h"
-#include "printable_name.h"
 #include "synthetic_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/lzformat/commands.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
+#include "tools/lzformat/lzexe_file.h"
+#include "tools/lzformat/printable_name.h"
 
 namespace lzformat {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "lz_format.h"
-#include "lz_parse.h"
-#include "lz_stream.h"
+#include "tools/lzformat/lz_format.h"
+#include "tools/lzformat/lz_parse.h"
+#include "tools/lzformat/lz_stream.h"
 
 namespace lztest {
 namespace {

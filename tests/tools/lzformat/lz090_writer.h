@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "exe_file.h"
+#include "tools/lzformat/exe_file.h"
 
 namespace lztest {
 

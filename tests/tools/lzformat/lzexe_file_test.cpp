@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "exe_file.h"
 #include "lz090_writer.h"
-#include "lz_stream.h"
-#include "lzexe_file.h"
-#include "reloc_table.h"
-#include "stub_image.h"
 #include "synthetic_program.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_stream.h"
+#include "tools/lzformat/lzexe_file.h"
+#include "tools/lzformat/reloc_table.h"
+#include "tools/lzformat/stub_image.h"
 
 namespace lzformat {
 namespace {

@@ -1,6 +1,6 @@
 // LZEXE's rows: each phrase on its own row with the numbers at the word positions the front end
 // reads, no row wider than the screen, and no phrase where it does not belong.
-#include "lzexe_text.h"
+#include "tools/lzformat/lzexe_text.h"
 
 #include <gtest/gtest.h>
 

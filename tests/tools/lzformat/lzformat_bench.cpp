@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "exe_file.h"
-#include "host_file.h"
-#include "lz_parse.h"
-#include "lz_stream.h"
-#include "lzexe_file.h"
 #include "synthetic_program.h"
 #include "tests/support/scratch_dir.h"
-#include "verify.h"
+#include "tools/common/host_file.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_parse.h"
+#include "tools/lzformat/lz_stream.h"
+#include "tools/lzformat/lzexe_file.h"
+#include "tools/lzformat/verify.h"
 
 namespace {
 

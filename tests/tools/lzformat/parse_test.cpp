@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "lz_format.h"
-#include "lz_parse.h"
-#include "lz_stream.h"
 #include "synthetic_program.h"
+#include "tools/lzformat/lz_format.h"
+#include "tools/lzformat/lz_parse.h"
+#include "tools/lzformat/lz_stream.h"
 
 namespace lzformat {
 namespace {

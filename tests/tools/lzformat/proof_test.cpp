@@ -1,19 +1,19 @@
 // LZEXE proves what it wrote: a compressed file that does not decode to the original never
 // replaces it.
-#include "verify.h"
+#include "tools/lzformat/verify.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <sstream>
 
-#include "commands.h"
-#include "exe_file.h"
-#include "lz_format.h"
-#include "lzexe_file.h"
 #include "screen_rows.h"
 #include "synthetic_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/lzformat/commands.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
+#include "tools/lzformat/lzexe_file.h"
 
 namespace lzformat {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "lz_format.h"
-#include "reloc_table.h"
+#include "tools/lzformat/lz_format.h"
+#include "tools/lzformat/reloc_table.h"
 
 namespace lzformat {
 namespace {

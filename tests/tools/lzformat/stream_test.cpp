@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "lz_format.h"
-#include "lz_parse.h"
-#include "lz_stream.h"
 #include "synthetic_program.h"
+#include "tools/lzformat/lz_format.h"
+#include "tools/lzformat/lz_parse.h"
+#include "tools/lzformat/lz_stream.h"
 
 namespace lzformat {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "exe_file.h"
+#include "tools/lzformat/exe_file.h"
 
 namespace lztest {
 

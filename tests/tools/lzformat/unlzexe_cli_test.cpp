@@ -2,11 +2,11 @@
 // the DOS form as the front end calls it.
 #include <gtest/gtest.h>
 
-#include "exe_file.h"
-#include "lzexe_file.h"
 #include "synthetic_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/tools/test_support.h"
+#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lzexe_file.h"
 
 namespace lzformat {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "tests/support/scratch_dir.h"
 #include "tests/tools/test_support.h"
-#include "unpack.h"
+#include "tools/upackexe/unpack.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "report.h"
 #include "tests/tools/test_support.h"
-#include "unpack.h"
+#include "tools/upackexe/unpack.h"
+#include "tools/upackexe/upackexe_text.h"
 
 namespace {
 

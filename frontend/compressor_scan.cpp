@@ -1,18 +1,17 @@
-#include "frontend/scan.h"
+#include "frontend/compressor_scan.h"
 
 #include <string_view>
 
-#include "frontend/exepack.h"
+#include "frontend/exepack_detour.h"
 #include "frontend/frame.h"
-#include "frontend/overlay.h"
-#include "frontend/screen.h"
-#include "frontend/split.h"
-#include "frontend/state.h"
+#include "frontend/overlay_warning.h"
+#include "frontend/program_state.h"
+#include "frontend/screen_readback.h"
+#include "frontend/split_step.h"
+
+namespace packdesk {
 
 namespace {
-
-constexpr int16_t kFirstRow = 1;
-constexpr int16_t kLastRow = 20;
 
 // The compressor's phrases, in code page 437 (82h é, 85h à).
 constexpr std::string_view kAlreadyCompressed = "a d\x82j\x85 \x82t\x82 compact\x82";
@@ -49,7 +48,7 @@ void Split(const std::string& row) {
 }  // namespace
 
 void CompressorScreenScan() {
-  for (int16_t row = kFirstRow; row <= kLastRow; ++row) {
+  for (int16_t row = kFirstScannedRow; row <= kLastScannedRow; ++row) {
     std::string text = ReadRow(row);
     if (Holds(text, kNotWorthIt)) FailureFlag = kTrue;
     if (Holds(text, kAlreadyCompressed)) {
@@ -78,3 +77,5 @@ void CompressorScreenScan() {
     }
   }
 }
+
+}  // namespace packdesk

@@ -1,4 +1,4 @@
-#include "frontend/exepack.h"
+#include "frontend/exepack_detour.h"
 
 #include <string>
 #include <string_view>
@@ -6,20 +6,20 @@
 #include "frontend/compress.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
+#include "frontend/program_state.h"
 #include "frontend/prompt.h"
 #include "frontend/rename.h"
-#include "frontend/screen.h"
+#include "frontend/screen_readback.h"
 #include "frontend/sizes.h"
-#include "frontend/split.h"
-#include "frontend/state.h"
+#include "frontend/split_step.h"
 #include "toolkit/keyboard.h"
+
+namespace packdesk {
 
 namespace {
 
 constexpr int16_t kQuestionRow = 16;
 constexpr int16_t kAnswerColumn = 59;  // right behind "Should I unpack it now? (Y/N):  "
-constexpr int16_t kFirstRow = 1;
-constexpr int16_t kLastRow = 20;
 
 // The unpacker's report of internal overlays, and the tokens of its two sizes.
 constexpr std::string_view kOverlayPhrase = "octets alors qu'il devrait faire";
@@ -30,14 +30,14 @@ constexpr uint16_t kWarningSeconds = 5;
 
 void InternalOverlayWarning() {
   MessageBox();
-  Print("Internal overlays detected.  " + CountedSizeText + " bytes", 11, kBoxTextColumn,
+  Print("Internal overlays detected.  " + CountedSizeText + " bytes", kMessageRow, kBoxTextColumn,
         BrightColor);
-  Print("were counted, but I expected " + ExpectedSizeText + " bytes.", 12, kBoxTextColumn,
-        BrightColor);
-  Print("Since Ver. 1.0 of UPACKEXE does not allow", 13, kBoxTextColumn, BrightColor);
-  Print("copying of internal overlays, your program", 14, kBoxTextColumn, BrightColor);
-  Print("might not work correctly.", 15, kBoxTextColumn, BrightColor);
-  Print("Proceeding now with LZEXE compression.", 17, kBoxTextColumn, BrightColor);
+  Print("were counted, but I expected " + ExpectedSizeText + " bytes.", kMessageRow + 1,
+        kBoxTextColumn, BrightColor);
+  Print("Since Ver. 1.0 of UPACKEXE does not allow", kMessageRow + 2, kBoxTextColumn, BrightColor);
+  Print("copying of internal overlays, your program", kMessageRow + 3, kBoxTextColumn, BrightColor);
+  Print("might not work correctly.", kMessageRow + 4, kBoxTextColumn, BrightColor);
+  Print("Proceeding now with LZEXE compression.", kMessageRow + 6, kBoxTextColumn, BrightColor);
   uint16_t seconds = kWarningSeconds;
   Pause(seconds);
 }
@@ -53,7 +53,7 @@ void InternalOverlayWarning() {
   ExepackSizeText = SizeText(MeasureFile(FileName + ".OPK"));
   ExepackMark = kTrue;
   DropWaitingKey();
-  for (int16_t row = kFirstRow; row <= kLastRow; ++row) {
+  for (int16_t row = kFirstScannedRow; row <= kLastScannedRow; ++row) {
     std::string text = ReadRow(row);
     if (text.find(kOverlayPhrase) == std::string::npos) continue;
     WorkingText = text;
@@ -71,11 +71,13 @@ void InternalOverlayWarning() {
 void ExepackQuestion() {
   MessageBox();
   DropWaitingKey();
-  Print("File seems to have been previously compressed", 11, kBoxTextColumn, BrightColor);
-  Print("with Microsoft's EXEPACK.  Unpacking it first", 12, kBoxTextColumn, BrightColor);
-  Print("with T. Varnode's UPACKEXE will allow LZEXE to", 13, kBoxTextColumn, BrightColor);
-  Print("compress it even more.", 14, kBoxTextColumn, BrightColor);
-  Print("(or press ESC to quit)", 17, kBoxTextColumn, BrightColor);
+  Print("File seems to have been previously compressed", kMessageRow, kBoxTextColumn, BrightColor);
+  Print("with Microsoft's EXEPACK.  Unpacking it first", kMessageRow + 1, kBoxTextColumn,
+        BrightColor);
+  Print("with T. Varnode's UPACKEXE will allow LZEXE to", kMessageRow + 2, kBoxTextColumn,
+        BrightColor);
+  Print("compress it even more.", kMessageRow + 3, kBoxTextColumn, BrightColor);
+  Print("(or press ESC to quit)", kEscHintRow, kBoxTextColumn, BrightColor);
   Print("Should I unpack it now? (Y/N):  ", kQuestionRow, kBoxTextColumn, BrightColor);
   CursorVisibility = kTrue;
   PlaceCursor(kQuestionRow, kAnswerColumn, CursorVisibility);
@@ -91,3 +93,5 @@ void ExepackQuestion() {
   if (answer == kScanN) CompressionRun();
   Unpack();
 }
+
+}  // namespace packdesk

@@ -1,17 +1,19 @@
-#include "lister/report.h"
+#include "lister/listing.h"
 
 #include <array>
 #include <span>
 
 #include "lister/box.h"
 #include "lister/full_path.h"
+#include "lister/listing_state.h"
 #include "lister/name_list.h"
 #include "lister/output.h"
 #include "lister/packing.h"
-#include "lister/state.h"
 #include "lister/text.h"
 #include "pc/dos/directory.h"
 #include "pc/dos/files.h"
+
+namespace pakscan {
 
 namespace {
 
@@ -77,3 +79,5 @@ void ReportNames() {
     pc::dos::Close(file);
   }
 }
+
+}  // namespace pakscan

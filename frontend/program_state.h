@@ -8,12 +8,14 @@
 
 #include "pc/dos/claimed_file.h"
 
+namespace packdesk {
+
 // Every flag holds one of these two values and is compared against them.
 inline constexpr int16_t kTrue = 1;
 inline constexpr int16_t kFalse = 0;
 
-// Display modes that VideoMode reports (bits 4-5 of the BIOS equipment word).
-inline constexpr int16_t kModeColour80 = 2;
+// The display mode VideoMode reports for a monochrome display (bits 4-5 of the BIOS equipment
+// word); every other mode gets the colour scheme.
 inline constexpr int16_t kModeMonochrome = 3;
 
 // Fixed text attributes (low nibble foreground, high nibble background).
@@ -89,3 +91,5 @@ void SetColourScheme();
 void PlaceCursor(int16_t row, int16_t column, int16_t visibility);
 // Shows the cursor where it stands, with the scheme's cursor shape.
 void ShowCursor();
+
+}  // namespace packdesk

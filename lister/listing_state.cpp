@@ -1,4 +1,6 @@
-#include "lister/state.h"
+#include "lister/listing_state.h"
+
+namespace pakscan {
 
 std::string FileSpec;
 std::string SpecDir;
@@ -9,3 +11,5 @@ void ResetState() {
   SpecDir.clear();
   ListOption = 'A';
 }
+
+}  // namespace pakscan

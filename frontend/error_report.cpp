@@ -1,6 +1,10 @@
-#include "frontend/report.h"
+#include "frontend/error_report.h"
 
 #include <string_view>
+
+#include "frontend/frame.h"
+
+namespace packdesk {
 
 namespace {
 
@@ -58,3 +62,5 @@ void ReportError(const std::string& message, ExitStatus status) {
   PrintError(message);
   ClosingWithoutRestore(status);
 }
+
+}  // namespace packdesk

@@ -1,8 +1,10 @@
-#include "lister/screen.h"
+#include "lister/clear_screen.h"
 
 #include <cstdint>
 
 #include "pc/bios/video.h"
+
+namespace pakscan {
 
 namespace {
 
@@ -26,3 +28,5 @@ void ClearScreen() {
   pc::bios::ScrollUp(0, attribute, 0, 0, kBottomRow, kRightColumn);
   pc::bios::SetCursorPosition(0, 0, 0);
 }
+
+}  // namespace pakscan

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "unpack.h"
+#include "tools/upackexe/unpack.h"
 
 namespace upackexe {
 

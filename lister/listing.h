@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace pakscan {
+
 // The heading text that ListOption calls for.
 std::string HeadingText();
 
@@ -18,3 +20,5 @@ void ReportFile(std::string_view name, uint16_t file, char option);
 // Writes the heading when the list holds a name, then reports every name in list order, one
 // file open at a time.
 void ReportNames();
+
+}  // namespace pakscan

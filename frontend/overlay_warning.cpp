@@ -1,11 +1,13 @@
-#include "frontend/overlay.h"
+#include "frontend/overlay_warning.h"
 
 #include <string>
 
 #include "frontend/compress.h"
 #include "frontend/frame.h"
+#include "frontend/program_state.h"
 #include "frontend/prompt.h"
-#include "frontend/state.h"
+
+namespace packdesk {
 
 namespace {
 
@@ -17,10 +19,12 @@ constexpr int16_t kAnswerColumn = 50;  // right behind "Should I stop? (Y/N):  "
 void OverlayWarning() {
   MessageBox();
   DropWaitingKey();
-  Print("This file seems to use overlays. " + CountedSizeText, 11, kBoxTextColumn, BrightColor);
-  Print("bytes were counted; I expected " + ExpectedSizeText + " bytes.", 12, kBoxTextColumn,
+  Print("This file seems to use overlays. " + CountedSizeText, kMessageRow, kBoxTextColumn,
         BrightColor);
-  Print("Compression might work if difference is small.", 14, kBoxTextColumn, BrightColor);
+  Print("bytes were counted; I expected " + ExpectedSizeText + " bytes.", kMessageRow + 1,
+        kBoxTextColumn, BrightColor);
+  Print("Compression might work if difference is small.", kMessageRow + 3, kBoxTextColumn,
+        BrightColor);
   Print("Should I stop? (Y/N):  ", kQuestionRow, kBoxTextColumn, BrightColor);
   // Shown for this prompt only: the cursor visibility value stays as it is.
   PlaceCursor(kQuestionRow, kAnswerColumn, kTrue);
@@ -34,3 +38,5 @@ void OverlayWarning() {
   StuffRepeatRunKeys();
   CompressionRun();
 }
+
+}  // namespace packdesk

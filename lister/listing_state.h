@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace pakscan {
+
 // The file specification searched for, upper-cased.
 extern std::string FileSpec;
 // Drive and directory of the full path FileSpec names, ending in a backslash; heading only.
@@ -12,3 +14,5 @@ extern char ListOption;
 
 // Starting values, so that every run begins fresh.
 void ResetState();
+
+}  // namespace pakscan

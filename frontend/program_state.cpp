@@ -1,11 +1,13 @@
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 
+#include "frontend/frame.h"
 #include "pc/bios/video.h"
+
+namespace packdesk {
 
 namespace {
 
 constexpr char kSingleHorizontal = static_cast<char>(0xC4);  // code page 437: ─
-constexpr size_t kScreenColumns = 80;
 
 // The colour scheme of one display type.
 struct ColourScheme {
@@ -77,7 +79,7 @@ void ResetState() {
   ExepackMark = kFalse;
   NotRunFlag = kFalse;
 
-  SeparatorLine.assign(kScreenColumns, kSingleHorizontal);
+  SeparatorLine.assign(static_cast<size_t>(kScreenColumns), kSingleHorizontal);
   DisplayMode = 0;
   HiliteColor = BrightColor = PlainColor = 0;
   CursorTop = CursorBottom = 0;
@@ -121,3 +123,5 @@ void PlaceCursor(int16_t row, int16_t column, int16_t visibility) {
 void ShowCursor() {
   pc::bios::SetCursorShape(static_cast<uint8_t>(CursorTop), static_cast<uint8_t>(CursorBottom));
 }
+
+}  // namespace packdesk

@@ -1,19 +1,20 @@
-#include "frontend/comexe.h"
+#include "frontend/com_that_is_exe.h"
 
 #include <string>
 #include <string_view>
 
 #include "frontend/compress.h"
 #include "frontend/frame.h"
+#include "frontend/program_state.h"
 #include "frontend/prompt.h"
 #include "frontend/rename.h"
-#include "frontend/screen.h"
-#include "frontend/state.h"
+#include "frontend/screen_readback.h"
 #include "toolkit/strings.h"
+
+namespace packdesk {
 
 namespace {
 
-constexpr int16_t kLastRow = 20;  // the converter's refusal is looked for on rows 1 to 20
 constexpr int16_t kQuestionRow = 15;
 
 // The converter's refusal, in code page 437 (82h é, 85h à, 88h ê).
@@ -22,18 +23,20 @@ constexpr std::string_view kRefusal = "semble d\x82j\x85 \x88tre un fichier EXE"
 }  // namespace
 
 void ComExeCheck() {
-  if (!PhraseOnRows(kRefusal, kLastRow)) return;
+  if (!PhraseOnRows(kRefusal, kLastScannedRow)) return;
 
   MessageBox();
-  Print("Although " + BaseName + " is designated a .COM file", 12, kBoxTextColumn, BrightColor);
-  Print("it actually appears to be an .EXE file (has", 13, kBoxTextColumn, BrightColor);
-  Print(".EXE-style header).  Shall I rename it", 14, kBoxTextColumn, BrightColor);
+  Print("Although " + BaseName + " is designated a .COM file", kMessageRow + 1, kBoxTextColumn,
+        BrightColor);
+  Print("it actually appears to be an .EXE file (has", kMessageRow + 2, kBoxTextColumn,
+        BrightColor);
+  Print(".EXE-style header).  Shall I rename it", kMessageRow + 3, kBoxTextColumn, BrightColor);
   std::string prompt = BaseName + ".EXE and compress it? (Y/N) ";
   Print(prompt, kQuestionRow, kBoxTextColumn, BrightColor);
   const auto answer_column = static_cast<int16_t>(kBoxTextColumn + TextLength(prompt));
   CursorVisibility = kTrue;
   PlaceCursor(kQuestionRow, answer_column, CursorVisibility);
-  Print("(or press ESC to quit)", 17, kBoxTextColumn, BrightColor);
+  Print("(or press ESC to quit)", kEscHintRow, kBoxTextColumn, BrightColor);
 
   if (WaitForAnswer() != kScanY) {
     Print(" QUIT ", kQuestionRow, answer_column, HiliteColor);
@@ -44,3 +47,5 @@ void ComExeCheck() {
   FileName = BaseName + ".EXE";
   OpeningSteps();
 }
+
+}  // namespace packdesk

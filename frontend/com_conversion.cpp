@@ -1,16 +1,18 @@
-#include "frontend/comconv.h"
+#include "frontend/com_conversion.h"
 
 #include <string>
 
 #include "frontend/access.h"
-#include "frontend/comexe.h"
-#include "frontend/filework.h"
+#include "frontend/com_that_is_exe.h"
+#include "frontend/file_dates.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
+#include "frontend/program_state.h"
 #include "frontend/sizes.h"
-#include "frontend/state.h"
 #include "toolkit/files.h"
 #include "toolkit/keyboard.h"
+
+namespace packdesk {
 
 namespace {
 
@@ -59,9 +61,10 @@ void ComConversion() {
   WriteTitleLine(kConversionTitle);
   RefuseExistingExe();
   MessageBox();
-  Print(".COM files must be converted to .EXE files", 13, kBoxTextColumn, BrightColor);
-  Print("before they can be compressed.  I'll now run", 14, kBoxTextColumn, BrightColor);
-  Print("COMTOEXE to make that conversion.", 15, kBoxTextColumn, BrightColor);
+  Print(".COM files must be converted to .EXE files", kMessageRow + 2, kBoxTextColumn, BrightColor);
+  Print("before they can be compressed.  I'll now run", kMessageRow + 3, kBoxTextColumn,
+        BrightColor);
+  Print("COMTOEXE to make that conversion.", kMessageRow + 4, kBoxTextColumn, BrightColor);
   uint16_t seconds = kExplanationSeconds;
   Pause(seconds);
 
@@ -79,3 +82,5 @@ void ComConversion() {
   RestoreDateTime();
   ComMark = kTrue;
 }
+
+}  // namespace packdesk

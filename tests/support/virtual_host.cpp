@@ -1,4 +1,4 @@
-#include "pc/host/virtual_host.h"
+#include "tests/support/virtual_host.h"
 
 #include "pc/hw/bda.h"
 

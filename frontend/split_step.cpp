@@ -1,10 +1,14 @@
-#include "frontend/split.h"
+#include "frontend/split_step.h"
 
 #include "frontend/newparse.h"
-#include "frontend/state.h"
+#include "frontend/program_state.h"
+
+namespace packdesk {
 
 void SplitStep() {
   TokenMaximum = 0;
   NEWPARSE(SplitDelimiter, WorkingText, TokenArray, TokenMaximum, TokenCount);
   TokenMaximum = 0;
 }
+
+}  // namespace packdesk

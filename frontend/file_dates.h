@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace packdesk {
+
 // Opens the file for reading; result is 0 when it is open.
 void OpenForReading(std::string& name, int16_t& handle, int16_t& result);
 void CloseFile(int16_t& handle);
@@ -15,3 +17,5 @@ void ReadDateTime(int16_t& handle);
 // Gives the file the saved time and date. False when the file cannot be opened; a date that
 // cannot be set is not reported.
 bool StampFile(const std::string& name);
+
+}  // namespace packdesk

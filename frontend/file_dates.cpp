@@ -1,7 +1,9 @@
-#include "frontend/filework.h"
+#include "frontend/file_dates.h"
 
-#include "frontend/state.h"
+#include "frontend/program_state.h"
 #include "toolkit/files.h"
+
+namespace packdesk {
 
 namespace {
 
@@ -47,3 +49,5 @@ bool StampFile(const std::string& name) {
   CloseFile(handle);
   return true;
 }
+
+}  // namespace packdesk

@@ -1,5 +1,5 @@
 // The texts that UPACKEXE prints.
-#include "report.h"
+#include "tools/upackexe/upackexe_text.h"
 
 namespace upackexe {
 
