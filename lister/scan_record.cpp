@@ -1,6 +1,6 @@
 #include "lister/scan_record.h"
 
-#include "lister/path_text.h"
+#include "dosname/path_text.h"
 
 namespace pakscan {
 
@@ -13,7 +13,7 @@ void AppendRecord(std::string& out, RecordFormat format, std::string_view path,
   const std::string_view kind = KindName(verdict.kind);
   switch (format) {
     case RecordFormat::kLine:
-      AppendPathText(out, path, PathForm::kLine);
+      dosname::AppendPathText(out, path, dosname::PathForm::kLine);
       out += ": ";
       out += kind;
       if (!verdict.version.empty()) {
@@ -22,7 +22,7 @@ void AppendRecord(std::string& out, RecordFormat format, std::string_view path,
       }
       break;
     case RecordFormat::kTsv:
-      AppendPathText(out, path, PathForm::kLine);
+      dosname::AppendPathText(out, path, dosname::PathForm::kLine);
       out += '\t';
       out += kind;
       out += '\t';
@@ -32,7 +32,7 @@ void AppendRecord(std::string& out, RecordFormat format, std::string_view path,
       break;
     case RecordFormat::kJson:
       out += "{\"path\":\"";
-      AppendPathText(out, path, PathForm::kJson);
+      dosname::AppendPathText(out, path, dosname::PathForm::kJson);
       out += "\",\"kind\":\"";
       out += kind;
       out += "\",\"version\":\"";

@@ -2,7 +2,7 @@
 //   kLine  "PATH: KIND VERSION" (or "PATH: KIND" without a version), for people;
 //   kTsv   a heading row "path<TAB>kind<TAB>version<TAB>size", then PATH, KIND, VERSION, SIZE;
 //   kJson  JSON Lines: {"path":"PATH","kind":"KIND","version":"VERSION","size":SIZE}.
-// PATH is written as path_text.h says; the version is empty for kinds without one.
+// PATH is written as dosname/path_text.h says; the version is empty for kinds without one.
 #pragma once
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "dosname/path_text.h"
 #include "lister/file_kind.h"
-#include "lister/path_text.h"
 
 namespace pakscan {
 
@@ -223,7 +223,7 @@ ScanOutcome TreeScan::Finish() {
 void TreeScan::Notice(const std::string& path, std::string_view text) {
   std::string line = kProgramName;
   line += ": ";
-  AppendPathText(line, path, PathForm::kLine);
+  dosname::AppendPathText(line, path, dosname::PathForm::kLine);
   line += ": ";
   line += text;
   line += '\n';

@@ -10,7 +10,9 @@ namespace {
 constexpr int kPollWaitMs = 5;  // an empty poll lets the host wait this long for a key
 constexpr uint8_t kExtendedMarker = 0xE0;
 
-Memory& Mem() { return Machine::Current().memory(); }
+Memory& Mem() {
+  return Machine::Current().memory();
+}
 
 uint16_t NextSlot(uint16_t offset) {
   offset = static_cast<uint16_t>(offset + 2);
@@ -55,8 +57,12 @@ uint16_t Standard(uint16_t word) {
 
 }  // namespace
 
-uint16_t ReadKey() { return Standard(Read()); }
-uint16_t ReadKeyEnhanced() { return Read(); }
+uint16_t ReadKey() {
+  return Standard(Read());
+}
+uint16_t ReadKeyEnhanced() {
+  return Read();
+}
 
 std::optional<uint16_t> PeekKey() {
   auto key = Peek();
@@ -64,7 +70,9 @@ std::optional<uint16_t> PeekKey() {
   return key;
 }
 
-std::optional<uint16_t> PeekKeyEnhanced() { return Peek(); }
+std::optional<uint16_t> PeekKeyEnhanced() {
+  return Peek();
+}
 
 uint8_t ShiftFlags() {
   Machine::Current().Housekeeping();

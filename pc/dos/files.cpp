@@ -278,7 +278,15 @@ Attempt FinishHandle(Handle& h, int fd) {
   return Status::Success();
 }
 
-Status Create(std::string_view name, uint16_t attributes, uint16_t& handle) {
+namespace {
+
+// How a create treats a file that is there already.
+enum class Existing : uint8_t {
+  kTruncate,  // 3Ch: a regular file that is not read-only is cut to nothing
+  kRefuse,    // 5Bh: any entry of the name refuses the call
+};
+
+Status CreateFile(std::string_view name, uint16_t attributes, Existing existing, uint16_t& handle) {
   BeginCall();
   return WithCriticalErrors([&]() -> Attempt {
     if (attributes & (kAttrVolume | kAttrDirectory)) return Status::Failure(Error::kAccessDenied);
@@ -286,34 +294,35 @@ Status Create(std::string_view name, uint16_t attributes, uint16_t& handle) {
     if (!slot) return Status::Failure(Error::kTooManyOpenFiles);
     DosPath p = ResolveDosName(name);
     if (!p.ok()) return NameFailure(p, Error::kPathNotFound);
-    if (p.exists && (!S_ISREG(p.st.st_mode) || ReadOnly(p.st))) {
-      return Status::Failure(Error::kAccessDenied);
+    int flags = O_RDWR | O_CREAT;
+    if (existing == Existing::kRefuse) {
+      // Any entry of the name in another letter case is the same DOS name; the host's exclusive
+      // creation settles a race with another program creating the very spelling.
+      if (p.exists) return Status::Failure(Error::kFileExists);
+      flags |= O_EXCL;
+    } else {
+      if (p.exists && (!S_ISREG(p.st.st_mode) || ReadOnly(p.st))) {
+        return Status::Failure(Error::kAccessDenied);
+      }
+      // Never through a symbolic link, which may point to anyone's file anywhere.
+      flags |= O_TRUNC | O_NOFOLLOW;
     }
-    // Never through a symbolic link, which may point to anyone's file anywhere.
-    int fd =
-        hostfs::Open(p.path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, CreationMode(attributes));
+    int fd = hostfs::Open(p.path, flags, CreationMode(attributes));
+    if (fd < 0 && errno == EEXIST) return Status::Failure(Error::kFileExists);
     if (fd < 0 && errno == ELOOP) return Status::Failure(Error::kAccessDenied);
     if (fd < 0) return HostFailure(errno, Transfer::kChange, Error::kPathNotFound);
     return HandOutCreated(p, fd, attributes, *slot, handle);
   });
 }
 
+}  // namespace
+
+Status Create(std::string_view name, uint16_t attributes, uint16_t& handle) {
+  return CreateFile(name, attributes, Existing::kTruncate, handle);
+}
+
 Status CreateNew(std::string_view name, uint16_t attributes, uint16_t& handle) {
-  BeginCall();
-  return WithCriticalErrors([&]() -> Attempt {
-    if (attributes & (kAttrVolume | kAttrDirectory)) return Status::Failure(Error::kAccessDenied);
-    std::optional<uint16_t> slot = FreeHandle();
-    if (!slot) return Status::Failure(Error::kTooManyOpenFiles);
-    DosPath p = ResolveDosName(name);
-    if (!p.ok()) return NameFailure(p, Error::kPathNotFound);
-    // Any entry of the name in another letter case is the same DOS name; the host's exclusive
-    // creation settles a race with another program creating the very spelling.
-    if (p.exists) return Status::Failure(Error::kFileExists);
-    int fd = hostfs::Open(p.path, O_RDWR | O_CREAT | O_EXCL, CreationMode(attributes));
-    if (fd < 0 && errno == EEXIST) return Status::Failure(Error::kFileExists);
-    if (fd < 0) return HostFailure(errno, Transfer::kChange, Error::kPathNotFound);
-    return HandOutCreated(p, fd, attributes, *slot, handle);
-  });
+  return CreateFile(name, attributes, Existing::kRefuse, handle);
 }
 
 Status Open(std::string_view name, uint8_t access, uint16_t& handle) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "dosname/path_text.h"
 #include "pc/host/clock.h"
 #include "pc/host/cp437.h"
 #include "pc/host/host_output.h"
@@ -73,7 +74,9 @@ void StdioHost::WriteConsole(std::string_view cp437) {
 }
 
 void StdioHost::Notice(std::string_view utf8) {
-  WriteOut(STDERR_FILENO, std::string(utf8) + "\n");
+  std::string line;
+  dosname::AppendPathText(line, utf8, dosname::PathForm::kNotice);
+  WriteOut(STDERR_FILENO, line + "\n");
 }
 
 int StdioHost::Leave(const ScreenState& screen, bool taken_over) {

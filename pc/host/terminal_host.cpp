@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dosname/path_text.h"
 #include "pc/host/clock.h"
 #include "pc/host/host_output.h"
 #include "pc/host/host_text.h"
@@ -265,7 +266,9 @@ void TerminalHost::WriteConsole(std::string_view cp437) {
 }
 
 void TerminalHost::Notice(std::string_view utf8) {
-  WriteOut(STDERR_FILENO, std::string(utf8) + "\n");
+  std::string line;
+  dosname::AppendPathText(line, utf8, dosname::PathForm::kNotice);
+  WriteOut(STDERR_FILENO, line + "\n");
 }
 
 void TerminalHost::Bell() {

@@ -7,7 +7,7 @@ namespace pc::bda {
 
 inline constexpr uint16_t kSegment = 0x0040;
 
-inline constexpr uint16_t kEquipment = 0x10;     // word: installed hardware; bits 4-5 initial video mode
+inline constexpr uint16_t kEquipment = 0x10;     // word: installed hardware; bits 4-5: video mode
 inline constexpr uint16_t kShiftFlags = 0x17;    // byte: shift-key state (int 16h, function 02h)
 inline constexpr uint16_t kAltKeypad = 0x19;     // byte: Alt-numeric-keypad work byte
 inline constexpr uint16_t kKeyHead = 0x1A;       // word: type-ahead buffer head, offset in 0040h
@@ -18,11 +18,11 @@ inline constexpr uint16_t kVideoMode = 0x49;     // byte: current video mode (in
 inline constexpr uint16_t kTextColumns = 0x4A;   // word: text columns
 inline constexpr uint16_t kPageSize = 0x4C;      // word: bytes of one video page
 inline constexpr uint16_t kCursorPos = 0x50;     // 8 words, one per page: column (low), row (high)
-inline constexpr uint16_t kCursorShape = 0x60;   // word: end scan line (low), start scan line (high)
+inline constexpr uint16_t kCursorShape = 0x60;   // word: end scan line (low), start line (high)
 inline constexpr uint16_t kActivePage = 0x62;    // byte: displayed video page
 inline constexpr uint16_t kCrtBase = 0x63;       // word: CRT controller base port (3D4h or 3B4h)
 inline constexpr uint16_t kTicks = 0x6C;         // dword: timer ticks since midnight
-inline constexpr uint16_t kMidnight = 0x70;      // byte: non-zero once the tick count passed midnight
+inline constexpr uint16_t kMidnight = 0x70;      // byte: non-zero once the ticks passed midnight
 inline constexpr uint16_t kKeyboardStatus = 0x96;  // byte: bit 4 set for a 101/102-key keyboard
 
 // Bits of the equipment word's initial video mode field (bits 4-5).

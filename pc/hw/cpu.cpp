@@ -4,7 +4,9 @@
 
 namespace pc {
 
-void Cli() { Machine::Current().interrupts_enabled = false; }
+void Cli() {
+  Machine::Current().interrupts_enabled = false;
+}
 
 void Sti() {
   Machine& m = Machine::Current();
@@ -12,6 +14,8 @@ void Sti() {
   m.Housekeeping();
 }
 
-bool InterruptsEnabled() { return Machine::Current().interrupts_enabled; }
+bool InterruptsEnabled() {
+  return Machine::Current().interrupts_enabled;
+}
 
 }  // namespace pc

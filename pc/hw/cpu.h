@@ -14,8 +14,8 @@ struct IsrRegs {
 // An interrupt vector: a handler of the program's, or none for the system's own.
 using IsrPtr = void (*)(IsrRegs&);
 
-inline constexpr uint8_t kIntCtrlBreak = 0x1B;     // BIOS: Ctrl-Break pressed
-inline constexpr uint8_t kIntBreak = 0x23;         // DOS: Ctrl-C / Ctrl-Break exit address
+inline constexpr uint8_t kIntCtrlBreak = 0x1B;      // BIOS: Ctrl-Break pressed
+inline constexpr uint8_t kIntBreak = 0x23;          // DOS: Ctrl-C / Ctrl-Break exit address
 inline constexpr uint8_t kIntCriticalError = 0x24;  // DOS: critical-error handler
 
 // Disable and enable maskable interrupts. Enabling lets pending keyboard input in.

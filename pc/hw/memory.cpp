@@ -24,7 +24,9 @@ Memory::Memory() {
 
 uint8_t* Memory::Locate(uint32_t linear) {
   if (linear >= kBdaLinear && linear < kBdaLinear + bda_.size()) return &bda_[linear - kBdaLinear];
-  if (linear >= kMonoLinear && linear < kMonoLinear + kVideoBytes) return &mono_[linear - kMonoLinear];
+  if (linear >= kMonoLinear && linear < kMonoLinear + kVideoBytes) {
+    return &mono_[linear - kMonoLinear];
+  }
   if (linear >= kColorLinear && linear < kColorLinear + kVideoBytes) {
     return &color_[linear - kColorLinear];
   }

@@ -2,17 +2,19 @@
 #include <optional>
 #include <vector>
 
+#include "dosname/path_text.h"
 #include "tools/common/host_file.h"
 #include "tools/lzformat/commands.h"
 #include "tools/lzformat/integrity.h"
-#include "tools/lzformat/printable_name.h"
 
 namespace lzformat {
 
 ExitStatus RunUnlzexeTest(std::span<const std::string> files, std::ostream& out) {
   ExitStatus status = ExitStatus::kDone;
   for (const std::string& name : files) {
-    out << PrintableName(name) << ": ";
+    std::string shown;
+    dosname::AppendPathText(shown, name, dosname::PathForm::kLine);
+    out << shown << ": ";
     const tools::FileResult<tools::Bytes> file = tools::ReadHostFile(name);
     if (!file.ok()) {
       out << "cannot read\n";

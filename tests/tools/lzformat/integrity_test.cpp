@@ -13,7 +13,6 @@
 #include "tools/lzformat/exe_file.h"
 #include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lzexe_file.h"
-#include "tools/lzformat/printable_name.h"
 
 namespace lzformat {
 namespace {
@@ -213,31 +212,6 @@ TEST(UnlzexeTestModeTest, UnreadableFileGivesTwoAndTheOthersAreStillChecked) {
   // A damaged file alone is 1, and a sound one alone 0: the worst outcome decides.
   EXPECT_EQ(TestFiles(dir, {"PLAIN.EXE", "GOOD.EXE"}).status, ExitStatus::kNothingDone);
   EXPECT_EQ(TestFiles(dir, {"GOOD.EXE"}).status, ExitStatus::kDone);
-}
-
-TEST(PrintableNameTest, ControlBytesAndInvalidUtf8AreEscaped) {
-  struct Case {
-    std::string name;
-    std::string shown;
-  };
-  const std::vector<Case> cases = {
-      {.name = "PROG.EXE", .shown = "PROG.EXE"},
-      {.name = "caf\xC3\xA9/\xE2\x94\x80.exe", .shown = "caf\xC3\xA9/\xE2\x94\x80.exe"},
-      {.name = "a\x1B[2Jb", .shown = "a\\x1B[2Jb"},
-      {.name = "tab\there\nnew", .shown = "tab\\x09here\\x0Anew"},
-      {.name = "del\x7F", .shown = "del\\x7F"},
-      {.name = "csi\xC2\x9B"
-               "31m",
-       .shown = "csi\\xC2\\x9B31m"},
-      {.name = "latin1 \xE9t\xE9", .shown = "latin1 \\xE9t\\xE9"},
-      {.name = "cut \xE2\x94", .shown = "cut \\xE2\\x94"},
-      {.name = "overlong \xC0\xAF", .shown = "overlong \\xC0\\xAF"},
-      {.name = "surrogate \xED\xA0\x80", .shown = "surrogate \\xED\\xA0\\x80"},
-      {.name = "back\\slash", .shown = "back\\\\slash"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PrintableName(c.name), c.shown) << c.name;
-  }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(UnlzexeCliTest, TestModeOptionsAndNames) {
        .output = "--test: ok, LZEXE 0.91, image 6000 bytes\n"},
       {.args = {"--test", "a\x1B]0;x\x07.exe", "PLAIN.EXE"},
        .status = 1,
-       .output = "a\\x1B]0;x\\x07.exe: ok, LZEXE 0.91, image 6000 bytes\n"
+       .output = "a\\x1b]0;x\\x07.exe: ok, LZEXE 0.91, image 6000 bytes\n"
                  "PLAIN.EXE: not LZEXE file\n"},
       {.args = {"--test", "NONE.EXE", "--test"},  // a second --test is the same option
        .status = 2,
