@@ -17,7 +17,10 @@ void Say(std::string_view row) {
 }
 
 void SayCause(const FileError& cause) {
-  Say("(" + cause.Text() + ")");
+  std::string row = "(";
+  row += cause.Text();
+  row += ')';
+  Say(row);
 }
 
 int Refuse(std::string_view row) {
