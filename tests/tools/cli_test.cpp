@@ -96,12 +96,12 @@ TEST(UpackexeCli, ChangesNothingWhenItCannotUnpack) {
       {"old copy exists", {{"PROG.EXE", packed}, {"prog.old", Bytes{'o', 'l', 'd'}}}, {"PROG"}, 1},
       {"not packed", {{"PROG.EXE", ReadBytes(kTestData / "RELOCS.EXE")}}, {"PROG"}, 1},
       {"not an EXE file", {{"PROG.EXE", Bytes(100, 'x')}}, {"PROG"}, 1},
-      {"truncated", {{"PROG.EXE", Bytes(packed.begin(), packed.begin() + 300)}}, {"PROG"}, 1},
-      {"header only", {{"PROG.EXE", Bytes(packed.begin(), packed.begin() + 20)}}, {"PROG"}, 1},
-      {"missing", {{"OTHER.EXE", packed}}, {"PROG"}, 1},
-      {"a directory", {}, {"SUB"}, 1},
-      {"no name", {{"PROG.EXE", packed}}, {}, 2},
-      {"two names", {{"PROG.EXE", packed}}, {"PROG", "PROG"}, 2},
+      {"truncated", {{"PROG.EXE", Bytes(packed.begin(), packed.begin() + 300)}}, {"PROG"}, 2},
+      {"header only", {{"PROG.EXE", Bytes(packed.begin(), packed.begin() + 20)}}, {"PROG"}, 2},
+      {"missing", {{"OTHER.EXE", packed}}, {"PROG"}, 2},
+      {"a directory", {}, {"SUB"}, 2},
+      {"no name", {{"PROG.EXE", packed}}, {}, 64},
+      {"two names", {{"PROG.EXE", packed}}, {"PROG", "PROG"}, 64},
   };
   for (const Case& c : cases) {
     dostest::ScratchDir dir;
@@ -132,7 +132,7 @@ TEST(UpackexeCli, CorruptPackedDataIsRefused) {
   dostest::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", packed);
   const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"PROG"}, dir.path());
-  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_EQ(run.exit_code, 2) << run.output;
   EXPECT_NE(run.output.find("corrompues"), std::string::npos) << run.output;
   EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE"}));
 }
@@ -156,7 +156,7 @@ TEST(ComtoexeCli, RefusesAnExeFileOnOneRow) {
   WriteBytes(dir.path() / "PROG.COM", exe);
   const toolstest::ToolRun run =
       toolstest::RunTool(kComtoexe, {"PROG.COM", "PROG.EXE"}, dir.path());
-  EXPECT_NE(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1) << run.output;
   ExpectScreenFriendly(run.output);
   // The accented letters as UTF-8 bytes: é = C3 A9, à = C3 A0, ê = C3 AA.
   EXPECT_NE(
@@ -179,10 +179,10 @@ TEST(ComtoexeCli, ChangesNothingOnBadInput) {
       {"target exists", {{"A.COM", com}, {"a.exe", Bytes{'x'}}}, {"A.COM", "A.EXE"}, 1},
       {"target is the source", {{"A.COM", com}}, {"A.COM", "A.COM"}, 1},
       {"too large", {{"A.COM", Bytes(0xFF01, 0x90)}}, {"A.COM", "A.EXE"}, 1},
-      {"missing", {{"B.COM", com}}, {"A.COM", "A.EXE"}, 1},
-      {"a directory", {}, {"SUB.COM", "A.EXE"}, 1},
-      {"one name", {{"A.COM", com}}, {"A.COM"}, 2},
-      {"no name", {{"A.COM", com}}, {}, 2},
+      {"missing", {{"B.COM", com}}, {"A.COM", "A.EXE"}, 2},
+      {"a directory", {}, {"SUB.COM", "A.EXE"}, 2},
+      {"one name", {{"A.COM", com}}, {"A.COM"}, 64},
+      {"no name", {{"A.COM", com}}, {}, 64},
   };
   for (const Case& c : cases) {
     dostest::ScratchDir dir;
