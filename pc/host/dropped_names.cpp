@@ -11,7 +11,10 @@ std::string DroppedNamesNote(std::string_view program, std::string_view used,
                              const std::vector<std::string>& dropped) {
   std::string note =
       std::string(program) + ": only " + Cp437GlyphsToUtf8(used) + " is used; not used:";
-  for (const std::string& name : dropped) note += " " + Cp437GlyphsToUtf8(name);
+  for (const std::string& name : dropped) {
+    note += ' ';
+    note += Cp437GlyphsToUtf8(name);
+  }
   return note + "; quote a wildcard, as in '*.EXE', to hand it to " + std::string(program) +
          " whole";
 }

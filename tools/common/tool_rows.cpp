@@ -17,20 +17,29 @@ void Say(std::string_view row) {
 }
 
 void SayCause(const FileError& cause) {
-  Say("(" + cause.Text() + ")");
+  std::string row = "(";
+  row += cause.Text();
+  row += ')';
+  Say(row);
 }
 
-int Refuse(std::string_view row) {
+ExitStatus Refuse(std::string_view row) {
   Say(row);
   Say(kNothingChanged);
-  return kFailed;
+  return ExitStatus::kNothingDone;
 }
 
-int Refuse(std::string_view row, const FileError& cause) {
+ExitStatus Fail(std::string_view row) {
+  Say(row);
+  Say(kNothingChanged);
+  return ExitStatus::kFailed;
+}
+
+ExitStatus Fail(std::string_view row, const FileError& cause) {
   Say(row);
   SayCause(cause);
   Say(kNothingChanged);
-  return kFailed;
+  return ExitStatus::kFailed;
 }
 
 }  // namespace tools

@@ -14,13 +14,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tools::ExitStatus;
+using tools::Fail;
 using tools::Refuse;
 using tools::Say;
 
-int Run(const std::string& com_name, const std::string& exe_name) {
+ExitStatus Run(const std::string& com_name, const std::string& exe_name) {
   const fs::path com_path = tools::ResolveDosPath(com_name);
   const tools::FileResult<tools::Bytes> com = tools::ReadHostFile(com_path);
-  if (!com.ok()) return Refuse("Erreur : fichier " + com_name + " introuvable ou illisible.");
+  if (!com.ok()) return Fail("Erreur : fichier " + com_name + " introuvable ou illisible.");
 
   const comtoexe::Result result = comtoexe::Convert(com.value());
   switch (result.failure) {
@@ -43,11 +45,11 @@ int Run(const std::string& com_name, const std::string& exe_name) {
     return Refuse("Erreur : " + exe_name + " existe déjà, il serait écrasé.");
   }
   if (const tools::FileStatus written = tools::WriteNewFile(exe_path, result.exe); !written.ok()) {
-    return Refuse("Erreur : impossible de créer " + exe_name + ".", written.error());
+    return Fail("Erreur : impossible de créer " + exe_name + ".", written.error());
   }
   Say(com_name + " (" + std::to_string(com.value().size()) + " octets) converti en " + exe_name +
       " (" + std::to_string(result.exe.size()) + " octets).");
-  return tools::kOk;
+  return ExitStatus::kDone;
 }
 
 constexpr std::string_view kHelp =
@@ -70,9 +72,9 @@ int Comtoexe(int argc, char** argv) {
   Say("COMTOEXE - conversion d'un programme COM en programme EXE");
   if (argc != 3) {
     Say("Usage : COMTOEXE NOM.COM NOM.EXE");
-    return tools::kUsage;
+    return tools::ExitCode(ExitStatus::kUsage);
   }
-  return Run(argv[1], argv[2]);
+  return tools::ExitCode(Run(argv[1], argv[2]));
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ Manual page: man lzexe (exit statuses under EXIT STATUS)
 int Lzexe(int argc, char** argv) {
   if (argc != 2) {
     std::cout << "Usage : LZEXE NOM   (compacte NOM.EXE)\n";
-    return static_cast<int>(lzformat::ExitStatus::kFailed);
+    return tools::ExitCode(lzformat::ExitStatus::kUsage);
   }
-  return static_cast<int>(lzformat::RunLzexe(argv[1], std::cin, !InputEchoes(), std::cout));
+  return tools::ExitCode(lzformat::RunLzexe(argv[1], std::cin, !InputEchoes(), std::cout));
 }
 
 }  // namespace

@@ -10,16 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/common/exit_status.h"
+
 namespace lzformat {
 
-// Exit statuses of both programs.
-enum class ExitStatus : int {
-  kDone = 0,         // compressed, or decompressed
-  kNothingDone = 1,  // refused or stopped: the file is not an LZEXE file, already compressed,
-                     // not worth compressing, or the user chose to stop
-  kFailed = 2,       // bad input, missing file, failed write, wrong command line, or (LZEXE)
-                     // a written file that does not decode to the original
-};
+using tools::ExitStatus;
 
 // LZEXE NAME: compresses NAME.EXE (NAME as DOS gives it; an extension given is kept) in place.
 // Questions are answered by lines from `answers`; `echo_answers` writes the answer taken

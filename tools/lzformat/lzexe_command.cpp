@@ -13,6 +13,7 @@
 #include "tools/lzformat/exe_file.h"
 #include "tools/lzformat/lzexe_file.h"
 #include "tools/lzformat/lzexe_text.h"
+#include "tools/lzformat/problem_status.h"
 #include "tools/lzformat/verify.h"
 
 namespace lzformat {
@@ -64,7 +65,7 @@ std::optional<ExitStatus> ReadProgram(const std::string& dos_name,
                                       std::ostream& out) {
   if (tools::IsSymbolicLink(path)) {
     out << text::Error(dos_name + " est un lien symbolique, fichier inchangé.") << '\n';
-    return ExitStatus::kFailed;
+    return ExitStatus::kNothingDone;
   }
   tools::FileResult<tools::Bytes> read = tools::ReadHostFile(path);
   if (!read.ok()) {
@@ -95,7 +96,7 @@ std::optional<ExitStatus> ParseProgram(const tools::Bytes& file, ExeFile& exe, s
       default:
         out << text::Error(text::ProblemText(e.problem())) << '\n';
     }
-    return ExitStatus::kFailed;
+    return ProblemStatus(e.problem());
   }
 }
 
@@ -127,7 +128,7 @@ std::optional<ExitStatus> Compress(const tools::Bytes& file, const ExeFile& exe,
     packed = CompressExe(exe);
   } catch (const FormatError& e) {
     out << text::Error(text::ProblemText(e.problem())) << '\n';
-    return ExitStatus::kFailed;
+    return ProblemStatus(e.problem());
   }
   if (packed.file.size() >= file.size()) {
     out << text::Passage(file.size(), packed.file.size()) << '\n'

@@ -7,6 +7,7 @@
 #include "tools/lzformat/commands.h"
 #include "tools/lzformat/exe_file.h"
 #include "tools/lzformat/lzexe_file.h"
+#include "tools/lzformat/problem_status.h"
 
 namespace lzformat {
 namespace {
@@ -26,7 +27,7 @@ ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ost
   const std::filesystem::path target_path = tools::ResolveDosPath(target);
   if (tools::IsSymbolicLink(target_path)) {
     out << "UNLZEXE: " << target << " is a symbolic link; it is not replaced\n";
-    return ExitStatus::kFailed;
+    return ExitStatus::kNothingDone;
   }
   // The target is a new file: one made empty for it beforehand is replaced, a file with contents
   // (someone's program) never.
@@ -35,7 +36,7 @@ ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ost
   if (std::filesystem::exists(there) && (!std::filesystem::is_regular_file(there) ||
                                          std::filesystem::file_size(target_path, ec) != 0)) {
     out << "UNLZEXE: " << target << " already exists\n";
-    return ExitStatus::kFailed;
+    return ExitStatus::kNothingDone;
   }
   const tools::FileResult<tools::Bytes> file = tools::ReadHostFile(tools::ResolveDosPath(source));
   if (!file.ok()) {
@@ -48,7 +49,7 @@ ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ost
   } catch (const FormatError& e) {
     if (e.problem() != Problem::kNotLzexe) out << "UNLZEXE: damaged data: " << e.what() << '\n';
     out << kRefusal << source << '\n';
-    return ExitStatus::kNothingDone;
+    return ProblemStatus(e.problem());
   }
   const std::vector<uint8_t> result = WriteExe(unpacked.exe);
   if (const tools::FileStatus written = tools::ReplaceFile(target_path, result); !written.ok()) {

@@ -49,13 +49,13 @@ int main(int argc, char** argv) {
   if (test) {
     if (operands.empty()) {
       std::cout << "Usage: UNLZEXE --test FILE...\n";
-      return static_cast<int>(lzformat::ExitStatus::kFailed);
+      return tools::ExitCode(lzformat::ExitStatus::kUsage);
     }
-    return static_cast<int>(lzformat::RunUnlzexeTest(operands, std::cout));
+    return tools::ExitCode(lzformat::RunUnlzexeTest(operands, std::cout));
   }
   if (operands.size() != 2) {
     std::cout << "Usage: UNLZEXE NAME.EXE TARGET.EXE\n";
-    return static_cast<int>(lzformat::ExitStatus::kFailed);
+    return tools::ExitCode(lzformat::ExitStatus::kUsage);
   }
-  return static_cast<int>(lzformat::RunUnlzexe(operands[0], operands[1], std::cout));
+  return tools::ExitCode(lzformat::RunUnlzexe(operands[0], operands[1], std::cout));
 }

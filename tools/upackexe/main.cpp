@@ -19,6 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tools::ExitStatus;
+using tools::Fail;
 using tools::Refuse;
 using tools::Say;
 
@@ -33,19 +35,32 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
   return true;
 }
 
+// A file that is not an EXEPACK program, or one whose packing this program does not know, is
+// refused; one that contradicts itself is damaged.
+bool IsDamage(upackexe::Failure failure) {
+  switch (failure) {
+    case upackexe::Failure::kNotExe:
+    case upackexe::Failure::kNotExepack:
+    case upackexe::Failure::kNoMessage:
+      return false;
+    default:
+      return true;
+  }
+}
+
 // Keeps the packed program as NAME.OLD and puts the unpacked one in its place as NAME.EXE. The
 // termination signals wait until both names are settled; NAME.EXE names a whole program all
 // the time.
-int ReplaceKeepingOld(const std::string& exe_name, const fs::path& exe_path,
-                      const std::string& old_name, const fs::path& old_path,
-                      const tools::Bytes& packed, tools::TempFile& unpacked) {
+ExitStatus ReplaceKeepingOld(const std::string& exe_name, const fs::path& exe_path,
+                             const std::string& old_name, const fs::path& old_path,
+                             const tools::Bytes& packed, tools::TempFile& unpacked) {
   const tools::HeldTerminationSignals held;
   if (const tools::FileStatus kept = tools::KeepBackup(exe_path, old_path, packed); !kept.ok()) {
-    return Refuse("Erreur : impossible de conserver " + exe_name + " sous le nom " + old_name + ".",
-                  kept.error());
+    return Fail("Erreur : impossible de conserver " + exe_name + " sous le nom " + old_name + ".",
+                kept.error());
   }
   const tools::FileStatus replaced = unpacked.RenameOver(exe_path);
-  if (replaced.ok()) return tools::kOk;
+  if (replaced.ok()) return ExitStatus::kDone;
   Say("Erreur : impossible d'écrire le nouveau " + exe_name + ".");
   tools::SayCause(replaced.error());
   if (const tools::FileStatus removed = tools::RemoveName(old_path); !removed.ok()) {
@@ -53,12 +68,12 @@ int ReplaceKeepingOld(const std::string& exe_name, const fs::path& exe_path,
     tools::SayCause(removed.error());
     Say("Le programme compacté est inchangé sous le nom " + exe_name + ", et aussi sous le nom " +
         old_name + ".");
-    return tools::kFailed;
+    return ExitStatus::kFailed;
   }
-  return Refuse("Le programme compacté est inchangé sous le nom " + exe_name + ".");
+  return Fail("Le programme compacté est inchangé sous le nom " + exe_name + ".");
 }
 
-int Run(std::string name) {
+ExitStatus Run(std::string name) {
   if (EndsWithIgnoringCase(name, kExeExtension)) name.resize(name.size() - kExeExtension.size());
   const std::string exe_name = name + std::string(kExeExtension);
   const std::string old_name = name + std::string(kOldExtension);
@@ -68,10 +83,11 @@ int Run(std::string name) {
     return Refuse("Erreur : " + exe_name + " est un lien symbolique, il ne sera pas remplacé.");
   }
   const tools::FileResult<tools::Bytes> packed = tools::ReadHostFile(exe_path);
-  if (!packed.ok()) return Refuse("Erreur : fichier " + exe_name + " introuvable ou illisible.");
+  if (!packed.ok()) return Fail("Erreur : fichier " + exe_name + " introuvable ou illisible.");
   const upackexe::Result result = upackexe::Unpack(packed.value());
   if (result.failure != upackexe::Failure::kNone) {
-    return Refuse("Erreur : " + exe_name + " : " + upackexe::FailureText(result.failure));
+    const std::string row = "Erreur : " + exe_name + " : " + upackexe::FailureText(result.failure);
+    return IsDamage(result.failure) ? Fail(row) : Refuse(row);
   }
   const upackexe::Unpacked& u = result.unpacked;
   const fs::path old_path = tools::ResolveDosPath(old_name);
@@ -89,18 +105,18 @@ int Run(std::string name) {
   tools::FileResult<tools::TempFile> unpacked =
       tools::TempFile::Write(exe_path, u.exe, tools::ModeFor(exe_path));
   if (!unpacked.ok()) {
-    return Refuse("Erreur : écriture impossible dans le dossier de " + exe_name + ".",
-                  unpacked.error());
+    return Fail("Erreur : écriture impossible dans le dossier de " + exe_name + ".",
+                unpacked.error());
   }
-  if (const int code = ReplaceKeepingOld(exe_name, exe_path, old_name, old_path, packed.value(),
-                                         unpacked.value());
-      code != tools::kOk) {
-    return code;
+  if (const ExitStatus replaced = ReplaceKeepingOld(exe_name, exe_path, old_name, old_path,
+                                                    packed.value(), unpacked.value());
+      replaced != ExitStatus::kDone) {
+    return replaced;
   }
   Say(exe_name + " décompacté : " + std::to_string(u.exe.size()) +
       " octets (compacté : " + std::to_string(u.file_size) + " octets).");
   Say("Le programme compacté est conservé sous le nom " + old_name + ".");
-  return tools::kOk;
+  return ExitStatus::kDone;
 }
 
 constexpr std::string_view kHelp =
@@ -124,9 +140,9 @@ int Upackexe(int argc, char** argv) {
   if (argc != 2) {
     Say("Usage : UPACKEXE NOM    (NOM sans extension : NOM.EXE est décompacté,");
     Say("        le programme compacté est conservé sous le nom NOM.OLD)");
-    return tools::kUsage;
+    return tools::ExitCode(ExitStatus::kUsage);
   }
-  return Run(argv[1]);
+  return tools::ExitCode(Run(argv[1]));
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST(ToolFileSafety, AFailedRenameLeavesTheFilesAsTheyWere) {
     Put(dir, c.files);
     const toolstest::FaultRun run =
         toolstest::RunToolWithFaults(*c.binary, c.args, dir.path(), {.fail_rename_to = c.target});
-    EXPECT_NE(run.run.exit_code, 0) << c.name << "\n" << run.run.output;
+    EXPECT_EQ(run.run.exit_code, 2) << c.name << "\n" << run.run.output;
     EXPECT_TRUE(Holds(run.run.output, c.write_error)) << c.name << "\n" << run.run.output;
     ExpectUnchanged(dir, c.files, c.name);
   }
@@ -222,7 +222,7 @@ TEST(ToolFileSafety, UpackexeReportsABackupThatCouldNotBeRemovedAgain) {
   WriteBytes(dir.path() / "PROG.EXE", Packed());
   const toolstest::FaultRun run = toolstest::RunToolWithFaults(
       kUpackexe, {"PROG"}, dir.path(), {.fail_rename_to = "PROG.EXE", .fail_unlink = "PROG.OLD"});
-  EXPECT_EQ(run.run.exit_code, 1) << run.run.output;
+  EXPECT_EQ(run.run.exit_code, 2) << run.run.output;
   EXPECT_TRUE(Holds(run.run.output, "Erreur : impossible de retirer PROG.OLD.")) << run.run.output;
   EXPECT_TRUE(Holds(run.run.output,
                     "Le programme compacté est inchangé sous le nom PROG.EXE, et aussi sous le "
@@ -294,7 +294,7 @@ TEST(ToolFileSafety, AProgramThatIsASymbolicLinkIsRefusedWithNothingChanged) {
     const Names before = ListDir(work);
 
     const toolstest::ToolRun run = toolstest::RunTool(*c.binary, c.args, work);
-    EXPECT_NE(run.exit_code, 0) << c.name << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << c.name << "\n" << run.output;
     EXPECT_TRUE(Holds(run.output, c.refusal)) << c.name << "\n" << run.output;
     EXPECT_EQ(ListDir(work), before) << c.name;
     EXPECT_TRUE(fs::is_symlink(work / c.link)) << c.name;

@@ -41,7 +41,7 @@ TEST(ComtoexeCli, RefusesAnExeFileOnOneRow) {
   WriteBytes(dir.path() / "PROG.COM", exe);
   const toolstest::ToolRun run =
       toolstest::RunTool(kComtoexe, {"PROG.COM", "PROG.EXE"}, dir.path());
-  EXPECT_NE(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1) << run.output;
   ExpectScreenFriendly(run.output);
   // The accented letters as UTF-8 bytes: é = C3 A9, à = C3 A0, ê = C3 AA.
   EXPECT_NE(
@@ -64,10 +64,10 @@ TEST(ComtoexeCli, ChangesNothingOnBadInput) {
       {"target exists", {{"A.COM", com}, {"a.exe", Bytes{'x'}}}, {"A.COM", "A.EXE"}, 1},
       {"target is the source", {{"A.COM", com}}, {"A.COM", "A.COM"}, 1},
       {"too large", {{"A.COM", Bytes(0xFF01, 0x90)}}, {"A.COM", "A.EXE"}, 1},
-      {"missing", {{"B.COM", com}}, {"A.COM", "A.EXE"}, 1},
-      {"a directory", {}, {"SUB.COM", "A.EXE"}, 1},
-      {"one name", {{"A.COM", com}}, {"A.COM"}, 2},
-      {"no name", {{"A.COM", com}}, {}, 2},
+      {"missing", {{"B.COM", com}}, {"A.COM", "A.EXE"}, 2},
+      {"a directory", {}, {"SUB.COM", "A.EXE"}, 2},
+      {"one name", {{"A.COM", com}}, {"A.COM"}, 64},
+      {"no name", {{"A.COM", com}}, {}, 64},
   };
   for (const Case& c : cases) {
     testsupport::ScratchDir dir;

@@ -147,7 +147,7 @@ TEST(LzexeCommandTest, RefusalsLeaveTheFileAlone) {
     ExitStatus status;
   };
   const std::vector<Case> cases = {
-      {"not an EXE file", Bytes(500, 'x'), "n'est pas un fichier .EXE.", ExitStatus::kFailed},
+      {"not an EXE file", Bytes(500, 'x'), "n'est pas un fichier .EXE.", ExitStatus::kNothingDone},
       {"header cut short", Bytes{'M', 'Z', 1, 0}, "Erreur :", ExitStatus::kFailed},
       {"already compressed", packed, "a déjà été compacté", ExitStatus::kNothingDone},
       {"0.90 compressed", lztest::WriteLz090(ParseExe(ProgramFile(8000, 9))), "a déjà été compacté",
@@ -292,19 +292,20 @@ TEST(UnlzexeCommandTest, RefusesWithoutWritingTheTarget) {
   struct Case {
     const char* name;
     Bytes file;
+    ExitStatus status;
   };
   const std::vector<Case> cases = {
-      {"plain EXE", ProgramFile(5000, 14)},
-      {"text", Bytes(100, 'x')},
-      {"empty", {}},
-      {"damaged LZEXE file", damaged},
+      {"plain EXE", ProgramFile(5000, 14), ExitStatus::kNothingDone},
+      {"text", Bytes(100, 'x'), ExitStatus::kNothingDone},
+      {"empty", {}, ExitStatus::kNothingDone},
+      {"damaged LZEXE file", damaged, ExitStatus::kFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::ScratchDir dir;
     dir.WriteBytes("IN.EXE", c.file);
     const Report run = Unlzexe(dir, "IN.EXE", "OUT.EXE");
-    EXPECT_EQ(run.status, ExitStatus::kNothingDone);
+    EXPECT_EQ(run.status, c.status);
     const std::string row = RowWith(run, "not LZEXE file");
     EXPECT_FALSE(row.empty()) << run.text;
     EXPECT_LE(row.size(), 80u);
@@ -324,7 +325,7 @@ TEST(UnlzexeCommandTest, LeavesAnExistingTargetAlone) {
   dir.WriteBytes("PROG.EXE", packed);
   dir.WriteBytes("out.exe", {1, 2, 3});
   const Report run = Unlzexe(dir, "PROG.EXE", "OUT.EXE");
-  EXPECT_EQ(run.status, ExitStatus::kFailed);
+  EXPECT_EQ(run.status, ExitStatus::kNothingDone);
   EXPECT_FALSE(RowWith(run, "OUT.EXE already exists").empty()) << run.text;
   EXPECT_EQ(dir.ReadBytes("out.exe"), (Bytes{1, 2, 3}));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"PROG.EXE", "out.exe"}));

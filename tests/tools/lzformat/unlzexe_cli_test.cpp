@@ -36,8 +36,8 @@ TEST(UnlzexeCliTest, TestModeOptionsAndNames) {
       {.args = {"--test", "NONE.EXE", "--test"},  // a second --test is the same option
        .status = 2,
        .output = "NONE.EXE: cannot read\n"},
-      {.args = {"--test"}, .status = 2, .output = "Usage: UNLZEXE --test FILE...\n"},
-      {.args = {"--test", "--"}, .status = 2, .output = "Usage: UNLZEXE --test FILE...\n"},
+      {.args = {"--test"}, .status = 64, .output = "Usage: UNLZEXE --test FILE...\n"},
+      {.args = {"--test", "--"}, .status = 64, .output = "Usage: UNLZEXE --test FILE...\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

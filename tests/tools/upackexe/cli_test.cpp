@@ -79,12 +79,12 @@ TEST(UpackexeCli, ChangesNothingWhenItCannotUnpack) {
       {"old copy exists", {{"PROG.EXE", packed}, {"prog.old", Bytes{'o', 'l', 'd'}}}, {"PROG"}, 1},
       {"not packed", {{"PROG.EXE", ReadBytes(kTestData / "RELOCS.EXE")}}, {"PROG"}, 1},
       {"not an EXE file", {{"PROG.EXE", Bytes(100, 'x')}}, {"PROG"}, 1},
-      {"truncated", {{"PROG.EXE", Bytes(packed.begin(), packed.begin() + 300)}}, {"PROG"}, 1},
-      {"header only", {{"PROG.EXE", Bytes(packed.begin(), packed.begin() + 20)}}, {"PROG"}, 1},
-      {"missing", {{"OTHER.EXE", packed}}, {"PROG"}, 1},
-      {"a directory", {}, {"SUB"}, 1},
-      {"no name", {{"PROG.EXE", packed}}, {}, 2},
-      {"two names", {{"PROG.EXE", packed}}, {"PROG", "PROG"}, 2},
+      {"truncated", {{"PROG.EXE", Bytes(packed.begin(), packed.begin() + 300)}}, {"PROG"}, 2},
+      {"header only", {{"PROG.EXE", Bytes(packed.begin(), packed.begin() + 20)}}, {"PROG"}, 2},
+      {"missing", {{"OTHER.EXE", packed}}, {"PROG"}, 2},
+      {"a directory", {}, {"SUB"}, 2},
+      {"no name", {{"PROG.EXE", packed}}, {}, 64},
+      {"two names", {{"PROG.EXE", packed}}, {"PROG", "PROG"}, 64},
   };
   for (const Case& c : cases) {
     testsupport::ScratchDir dir;
@@ -115,7 +115,7 @@ TEST(UpackexeCli, CorruptPackedDataIsRefused) {
   testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", packed);
   const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"PROG"}, dir.path());
-  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_EQ(run.exit_code, 2) << run.output;
   EXPECT_NE(run.output.find("corrompues"), std::string::npos) << run.output;
   EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE"}));
 }
