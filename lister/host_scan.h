@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "hostopts/long_options.h"
+#include "pc/exit_status.h"
 
 namespace pakscan {
 
 inline constexpr int kScanAllRead = 0;     // every file could be read
 inline constexpr int kScanSomeUnread = 1;  // a file or directory could not be read, or the
                                            // records could not be written
-inline constexpr int kScanBadUsage = 2;    // the command line is not one the scan takes
+// The command line is not one the scan takes: the number every program here ends with for a
+// command line refused before anything ran.
+inline constexpr int kScanBadUsage = pc::kCommandLineRefusedStatus;
 
 // --recursive, --follow, --format=tsv|json.
 extern const std::vector<hostopts::LongOption> kHostScanOptions;

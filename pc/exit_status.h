@@ -6,8 +6,9 @@
 
 namespace pc {
 
-// The command line is longer than any program here is handed; refused before the program starts.
-inline constexpr uint8_t kCommandLineTooLongStatus = 64;
+// The command line is refused before the program starts: longer than any program here is handed,
+// or (for a host-level option) not one the program takes.
+inline constexpr uint8_t kCommandLineRefusedStatus = 64;
 // The terminal is smaller than the 80 by 25 screen the program needs; nothing was done.
 inline constexpr uint8_t kTerminalTooSmallStatus = 10;
 // The program stopped on a fault of its own (an exception that reached its entry point).

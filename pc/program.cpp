@@ -119,7 +119,7 @@ int RunProgram(int argc, char** argv, ProgramMain main) {
                          ": the command line is too long (" + std::to_string(tail.size()) +
                          " characters, at most " + std::to_string(kMaxCommandTail) + ")\n";
     (void)!::write(STDERR_FILENO, notice.data(), notice.size());
-    return kCommandLineTooLongStatus;
+    return kCommandLineRefusedStatus;
   }
   std::unique_ptr<Host> host = ChooseHost();
   Machine machine(*host);
