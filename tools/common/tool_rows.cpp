@@ -1,7 +1,7 @@
 // Rows on standard output.
 #include "tools/common/tool_rows.h"
 
-#include <cstdio>
+#include <iostream>
 #include <string>
 
 namespace tools {
@@ -12,8 +12,7 @@ constexpr std::string_view kNothingChanged = "Aucun fichier n'a été modifié."
 }  // namespace
 
 void Say(std::string_view row) {
-  std::fwrite(row.data(), 1, row.size(), stdout);
-  std::fputc('\n', stdout);
+  std::cout << row << '\n';
 }
 
 void SayCause(const FileError& cause) {

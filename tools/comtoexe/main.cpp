@@ -8,6 +8,7 @@
 #include "hostopts/standard_options.h"
 #include "tools/common/dos_path.h"
 #include "tools/common/host_file.h"
+#include "tools/common/row_output.h"
 #include "tools/common/tool_rows.h"
 #include "tools/comtoexe/convert.h"
 
@@ -69,6 +70,7 @@ Manual page: man comtoexe (exit statuses under EXIT STATUS)
 )";
 
 int Comtoexe(int argc, char** argv) {
+  const tools::EscapedRows rows;
   Say("COMTOEXE - conversion d'un programme COM en programme EXE");
   if (argc != 3) {
     Say("Usage : COMTOEXE NOM.COM NOM.EXE");

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "hostopts/standard_options.h"
+#include "tools/common/row_output.h"
 #include "tools/lzformat/commands.h"
 
 namespace {
@@ -33,6 +34,7 @@ Manual page: man lzexe (exit statuses under EXIT STATUS)
 )";
 
 int Lzexe(int argc, char** argv) {
+  const tools::EscapedRows rows;
   if (argc != 2) {
     std::cout << "Usage : LZEXE NOM   (compacte NOM.EXE)\n";
     return tools::ExitCode(lzformat::ExitStatus::kUsage);

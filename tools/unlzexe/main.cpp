@@ -10,6 +10,7 @@
 
 #include "hostopts/long_options.h"
 #include "hostopts/standard_options.h"
+#include "tools/common/row_output.h"
 #include "tools/lzformat/commands.h"
 
 namespace {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
           hostopts::AnswerStandardOptions(line, "unlzexe", kHelp, stdout)) {
     return *answered;
   }
+  const tools::EscapedRows rows;
   const bool test = hostopts::FindOption(line, kTestOption);
   const std::vector<std::string> operands = std::move(line.words);
   if (test) {

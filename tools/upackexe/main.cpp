@@ -10,6 +10,7 @@
 #include "hostopts/standard_options.h"
 #include "tools/common/dos_path.h"
 #include "tools/common/host_file.h"
+#include "tools/common/row_output.h"
 #include "tools/common/temp_file.h"
 #include "tools/common/termination_signals.h"
 #include "tools/common/tool_rows.h"
@@ -136,6 +137,7 @@ Manual page: man upackexe (exit statuses under EXIT STATUS)
 )";
 
 int Upackexe(int argc, char** argv) {
+  const tools::EscapedRows rows;
   Say("UPACKEXE - décompactage des programmes EXEPACK");
   if (argc != 2) {
     Say("Usage : UPACKEXE NOM    (NOM sans extension : NOM.EXE est décompacté,");
