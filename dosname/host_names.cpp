@@ -11,8 +11,11 @@ namespace {
 
 constexpr char kStandInOpen = '{';
 constexpr char kStandInClose = '}';
-constexpr std::string_view kReservedInName = "?*\\:";  // besides the controls
+// Besides the controls: the wildcards, the separator and the drive colon, and the blank, which
+// separates the words of a command tail.
+constexpr std::string_view kReservedInName = "?*\\: ";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr char kBlank = ' ';
 
 bool IsControl(uint8_t b) {
   return b < 0x20 || b == 0x7F;
@@ -55,7 +58,7 @@ bool NameStandIn(std::string_view name, size_t pos, std::optional<uint8_t> form)
 }
 
 bool TextStandIn(char32_t cp, std::optional<uint8_t> form) {
-  return cp >= 0x80 && (!form || IsControl(*form));
+  return cp == kBlank || (cp >= 0x80 && (!form || IsControl(*form)));
 }
 
 // A name that DosName gives back unchanged: printable ASCII without reserved bytes and braces.
@@ -75,6 +78,11 @@ bool Ascii(std::string_view text) {
     if (static_cast<uint8_t>(c) >= 0x80) return false;
   }
   return true;
+}
+
+// A text that DosText gives back unchanged: ASCII without a blank.
+bool PlainText(std::string_view text) {
+  return Ascii(text) && text.find(kBlank) == std::string_view::npos;
 }
 
 enum class Spelling : bool { kName, kText };
@@ -121,7 +129,7 @@ std::string DosName(std::string_view host_name) {
 }
 
 std::string DosText(std::string_view host_text) {
-  if (Ascii(host_text)) return std::string(host_text);
+  if (PlainText(host_text)) return std::string(host_text);
   return ToDos(host_text, Spelling::kText);
 }
 

@@ -16,6 +16,10 @@ char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 uint8_t DosUpper(uint8_t c) {
   if (c < 0x80) return static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)));
   for (auto pair : kAccentedCase) {

@@ -9,6 +9,8 @@ namespace dosname {
 
 // An ASCII letter in upper case; every other byte as it is.
 char AsciiUpper(char c);
+// An ASCII letter in lower case; every other byte as it is.
+char AsciiLower(char c);
 // A code page 437 byte in upper case, as DOS compares file names.
 uint8_t DosUpper(uint8_t c);
 // Two code page 437 names equal without regard to case.

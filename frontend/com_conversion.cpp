@@ -4,11 +4,14 @@
 
 #include "frontend/access.h"
 #include "frontend/com_that_is_exe.h"
+#include "frontend/file_argument.h"
 #include "frontend/file_dates.h"
+#include "frontend/fitted_line.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
 #include "frontend/program_state.h"
 #include "frontend/sizes.h"
+#include "frontend/taken_name.h"
 #include "toolkit/files.h"
 #include "toolkit/keyboard.h"
 
@@ -17,7 +20,6 @@ namespace packdesk {
 namespace {
 
 constexpr uint16_t kExplanationSeconds = 5;
-constexpr int16_t kAttribRead = 1;  // FileAttrib: read the attributes
 
 const std::string kConversionTitle = "  PACKDESK, v2.00  ";
 
@@ -28,7 +30,7 @@ void ExamineComFile() {
   int16_t result = 0;
   OpenForReading(name, handle, result);
   if (result != 0) {
-    PrintError(" FILE " + FullComName + " NOT FOUND. ");
+    PrintError(FittedLine({{" FILE "}, Name(FullComName), {" NOT FOUND. "}}, kRowWidth));
     ClosingSequence(ExitStatus::kRefused);
   }
   int32_t size = 0;
@@ -38,28 +40,27 @@ void ExamineComFile() {
   CloseFile(handle);
 }
 
-// The EXE file the converter is to make must not be there yet: it would be another program, which
-// the run would then compress and date in the COM file's place. Ends the run before anything
-// has changed when it is.
-void RefuseExistingExe() {
-  std::string exe_name = BaseName + ".EXE" + '\0';
-  int16_t mode = kAttribRead;
-  int16_t attributes = 0;
-  int16_t result = 0;
-  FileAttrib(exe_name, mode, attributes, result);
-  if (result != 0) return;
-  PrintError(" " + BaseName + ".EXE ALREADY EXISTS.  " + FullComName + " WAS NOT CONVERTED. ");
-  ClosingWithoutRestore(ExitStatus::kNotRun);
+// The COM file's name as its directory entry spells it, and the base name and the extension of
+// the EXE file made from it in the same letter case. A name that several files answer to is
+// refused before anything has changed.
+void SpellComFile() {
+  FullComName = FileName;
+  if (SpellAsFound(FullComName) == Spelling::kAmbiguous) RefuseAmbiguousName(FullComName);
+  const size_t extension = static_cast<size_t>(ComPosition - 1);
+  BaseName = FullComName.substr(0, extension);
+  ExeExtension = FullComName.substr(extension);  // the COM file's own, for its letter case
+  ExeExtension = Extension(".EXE");
 }
 
 }  // namespace
 
 void ComConversion() {
-  FullComName = FileName;
-  BaseName = FileName.substr(0, static_cast<size_t>(ComPosition - 1));
   WorkFrame();
   WriteTitleLine(kConversionTitle);
-  RefuseExistingExe();
+  SpellComFile();
+  // The EXE file the converter is to make must not be there yet: it would be another program,
+  // which the run would then compress and date in the COM file's place.
+  RefuseTakenName(BaseName + ExeExtension, FullComName, "CONVERTED");
   MessageBox();
   Print(".COM files must be converted to .EXE files", kMessageRow + 2, kBoxTextColumn, BrightColor);
   Print("before they can be compressed.  I'll now run", kMessageRow + 3, kBoxTextColumn,
@@ -73,8 +74,9 @@ void ComConversion() {
   ExamineComFile();
 
   WorkFrame();
-  Print(" CONVERT " + FullComName + " with COMTOEXE ", kHeadingRow, kFirstColumn, HiliteColor);
-  CommandText = "COMTOEXE " + FullComName + " " + BaseName + ".EXE";
+  Print(FittedLine({{" CONVERT "}, Name(FullComName), {" with COMTOEXE "}}, kRowWidth), kHeadingRow,
+        kFirstColumn, HiliteColor);
+  CommandText = "COMTOEXE " + FullComName + " " + BaseName + ExeExtension;
   Launch();
   ComExeCheck();
 

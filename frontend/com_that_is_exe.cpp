@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "frontend/compress.h"
+#include "frontend/fitted_line.h"
 #include "frontend/frame.h"
 #include "frontend/program_state.h"
 #include "frontend/prompt.h"
@@ -20,18 +21,22 @@ constexpr int16_t kQuestionRow = 15;
 // The converter's refusal, in code page 437 (82h é, 85h à, 88h ê).
 constexpr std::string_view kRefusal = "semble d\x82j\x85 \x88tre un fichier EXE";
 
+// The longer of the two answer words, written right behind the prompt.
+constexpr std::string_view kRenameAnswer = " RENAME ";
+
 }  // namespace
 
 void ComExeCheck() {
   if (!PhraseOnRows(kRefusal, kLastScannedRow)) return;
 
   MessageBox();
-  Print("Although " + BaseName + " is designated a .COM file", kMessageRow + 1, kBoxTextColumn,
-        BrightColor);
+  Print(FittedLine({{"Although "}, Name(BaseName), {" is designated a .COM file"}}, kBoxLineWidth),
+        kMessageRow + 1, kBoxTextColumn, BrightColor);
   Print("it actually appears to be an .EXE file (has", kMessageRow + 2, kBoxTextColumn,
         BrightColor);
   Print(".EXE-style header).  Shall I rename it", kMessageRow + 3, kBoxTextColumn, BrightColor);
-  std::string prompt = BaseName + ".EXE and compress it? (Y/N) ";
+  std::string prompt = FittedLine({Name(BaseName + ExeExtension), {" and compress it? (Y/N) "}},
+                                  kBoxLineWidth - kRenameAnswer.size());
   Print(prompt, kQuestionRow, kBoxTextColumn, BrightColor);
   const auto answer_column = static_cast<int16_t>(kBoxTextColumn + TextLength(prompt));
   CursorVisibility = kTrue;
@@ -42,9 +47,9 @@ void ComExeCheck() {
     Print(" QUIT ", kQuestionRow, answer_column, HiliteColor);
     ClosingSequence(ExitStatus::kFinished);
   }
-  Print(" RENAME ", kQuestionRow, answer_column, HiliteColor);
-  RenameOrReport(BaseName + ".COM", BaseName + ".EXE");
-  FileName = BaseName + ".EXE";
+  Print(std::string(kRenameAnswer), kQuestionRow, answer_column, HiliteColor);
+  RenameOrReport(FullComName, BaseName + ExeExtension);
+  FileName = BaseName;
   OpeningSteps();
 }
 

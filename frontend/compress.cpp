@@ -5,11 +5,12 @@
 #include "frontend/access.h"
 #include "frontend/compressor_scan.h"
 #include "frontend/decompress.h"
+#include "frontend/file_argument.h"
 #include "frontend/file_dates.h"
+#include "frontend/fitted_line.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
 #include "frontend/program_state.h"
-#include "frontend/split_step.h"
 #include "frontend/startup.h"
 #include "toolkit/keyboard.h"
 
@@ -60,7 +61,8 @@ void RightJustify(std::string& text, size_t width) {
   const ExitStatus status = SummaryStatus();
   MessageBox();
   if (ReductionText.empty()) ReductionText = "0";
-  Print(" SUMMARY:  " + FileName + ".EXE ", kSummaryHeadingRow, kBoxTextColumn, HiliteColor);
+  Print(FittedLine({{" SUMMARY:  "}, Name(FileName + ExeExtension), {" "}}, kBoxLineWidth),
+        kSummaryHeadingRow, kBoxTextColumn, HiliteColor);
   if (ComMark == kTrue) {
     Print("   .COM file source:  " + ComSizeText + " bytes", kSourceRow, kBoxTextColumn,
           BrightColor);
@@ -95,18 +97,14 @@ void RightJustify(std::string& text, size_t width) {
 }  // namespace
 
 void OpeningSteps() {
-  WorkingText = FileName;
-  SplitDelimiter = ".";
-  SplitStep();
-  FileName = TokenArray[1];
-  SplitDelimiter = " ";
-  if (TokenCount == 0) UsageScreen();
+  if (FileName.empty()) UsageScreen();
 
   CursorVisibility = kFalse;
   PlaceCursor(kHeadingRow, kFirstColumn, CursorVisibility);
   WorkFrame();
   TitleLine();
-  FileServicesName = FileName + ".EXE" + '\0';
+  SpellProgramFile();
+  FileServicesName = FileName + ExeExtension + '\0';
   AccessCheck(FileServicesName);
   SaveDateTime();
   if (ComPosition == 0 && SwitchPosition != 0) Decompression();
@@ -118,12 +116,15 @@ void OpeningSteps() {
 
 void CompressionRun() {
   WorkFrame();
-  Print(" COMPRESS " + FileName + ".EXE ", kHeadingRow, kFirstColumn, HiliteColor);
+  // The read-only note, when it is shown, takes the heading row from its column on.
+  const size_t heading_width = ReadOnlyFlag == kTrue ? kNoteColumn - 1 : kRowWidth;
+  Print(FittedLine({{" COMPRESS "}, Name(FileName + ExeExtension), {" "}}, heading_width),
+        kHeadingRow, kFirstColumn, HiliteColor);
   if (ReadOnlyFlag == kTrue) {
     Print(" File attributes changed from read-only. ", kHeadingRow, kNoteColumn, BrightColor);
     ReadOnlyFlag = kFalse;
   }
-  CommandText = "LZEXE " + FileName;
+  CommandText = "LZEXE " + FileName + ExeExtension;
   Launch();
   DropWaitingKey();
   CompressorScreenScan();

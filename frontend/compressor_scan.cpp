@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "frontend/exepack_detour.h"
+#include "frontend/fitted_line.h"
 #include "frontend/frame.h"
 #include "frontend/overlay_warning.h"
 #include "frontend/program_state.h"
@@ -52,9 +53,11 @@ void CompressorScreenScan() {
     std::string text = ReadRow(row);
     if (Holds(text, kNotWorthIt)) FailureFlag = kTrue;
     if (Holds(text, kAlreadyCompressed)) {
-      EndWithMessage(" CAN'T PROCEED.  FILE " + FileName + ".EXE IS ALREADY COMPRESSED. ");
+      EndWithMessage(FittedLine(
+          {{" CAN'T PROCEED.  FILE "}, Name(FileName + ExeExtension), {" IS ALREADY COMPRESSED. "}},
+          kRowWidth));
     } else if (Holds(text, kNotFound)) {
-      EndWithMessage(" FILE " + FileName + " NOT FOUND. ");
+      EndWithMessage(FittedLine({{" FILE "}, Name(FileName), {" NOT FOUND. "}}, kRowWidth));
     } else if (Holds(text, kNotExe)) {
       EndWithMessage(" CAN'T PROCEED.  THIS IS NOT AN EXE FILE. ");
     } else if (Holds(text, kSizeLine)) {

@@ -4,13 +4,16 @@
 #include <string_view>
 
 #include "frontend/error_report.h"
+#include "frontend/file_argument.h"
 #include "frontend/file_dates.h"
+#include "frontend/fitted_line.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
 #include "frontend/program_state.h"
 #include "frontend/rename.h"
 #include "frontend/screen_readback.h"
 #include "frontend/sizes.h"
+#include "frontend/taken_name.h"
 #include "frontend/temporary.h"
 #include "pc/host/signal_hold.h"
 #include "toolkit/files.h"
@@ -30,10 +33,8 @@ constexpr int16_t kSourceRenamedRow = 17;
 // The decompressor's refusal.
 constexpr std::string_view kRefusal = "not LZEXE file";
 
-// FileFind: start a search, for normal files only; the found name's text.
-constexpr int16_t kFindFirst = 1;
-constexpr int16_t kNormalFiles = 0x20;
-constexpr size_t kFoundNameLength = 13;
+constexpr int16_t kNormalFiles = 0x20;  // FileFind: normal files only
+constexpr std::string_view kNotDone = "DECOMPRESSED";
 
 // The end of every decompression run: no file is dated here, the decompressed program already
 // carries the source's date and time.
@@ -43,7 +44,7 @@ constexpr size_t kFoundNameLength = 13;
 }
 
 bool SourceFound() {
-  std::string spec = FileName + ".EXE" + '\0';
+  std::string spec = FileName + ExeExtension + '\0';
   int16_t attributes = kNormalFiles;
   std::string found(kFoundNameLength, ' ');
   int16_t mode = kFindFirst;
@@ -57,37 +58,38 @@ bool SourceFound() {
 void ClaimTemporaryOrRefuse(const std::string& source) {
   pc::dos::Status status = ClaimTemporaryFile();
   if (status.ok()) return;
-  const std::string not_done = "  " + source + " WAS NOT DECOMPRESSED. ";
+  const std::string not_done = " WAS NOT " + std::string(kNotDone) + ". ";
   if (status.error() == pc::dos::Error::kFileExists) {
-    PrintError(" " + kTemporaryName + " ALREADY EXISTS." + not_done);
+    PrintError(
+        FittedLine({{" "}, Name(TemporaryPath()), {" ALREADY EXISTS.  "}, Name(source), {not_done}},
+                   kRowWidth));
     Ending(ExitStatus::kNotRun);
   }
-  PrintError(" CAN'T CREATE " + kTemporaryName + ": " + DosErrorText(status) + "." + not_done);
+  const std::string error = ": " + DosErrorText(status) + ".  ";
+  PrintError(FittedLine(
+      {{" CAN'T CREATE "}, Name(TemporaryPath()), {error}, Name(source), {not_done}}, kRowWidth));
   Ending(ExitStatus::kFileFailed);
 }
 
 // The decompressor left a program in the temporary file: it is no longer empty.
 bool ResultWritten() {
   TakeTemporaryFileAsResult();
-  return MeasureFile(kTemporaryName) > 0;
+  return MeasureFile(TemporaryPath()) > 0;
 }
 
 // Puts the temporary file in the source's place and keeps the source as the backup file. When
 // the second rename fails, the first is undone, so the program keeps its name. Termination
 // signals wait until both renames are done.
 void SwapFiles(const std::string& source, const std::string& backup) {
-  std::string old_backup = backup + '\0';
-  int16_t result = 0;
-  FileDelete(old_backup, result);
   pc::SignalHold hold;
   RenameOrReport(source, backup);
-  pc::dos::Status status = RenameFile(kTemporaryName, source);
+  pc::dos::Status status = RenameFile(TemporaryPath(), source);
   if (status.ok()) {
     KeepTemporaryFile();
     return;
   }
   pc::dos::Status undone = RenameFile(backup, source);
-  PrintError(RenameFailure(kTemporaryName, source, status));
+  PrintError(RenameFailure(TemporaryPath(), source, status));
   if (!undone.ok()) {
     KeepTemporaryFile();
     Print(RenameFailure(backup, source, undone), kRollbackErrorRow, kFirstColumn,
@@ -101,41 +103,52 @@ void SwapFiles(const std::string& source, const std::string& backup) {
   int32_t decompressed = MeasureFile(source);
   int32_t increase = decompressed - packed;
   MessageBox();
-  Print(" SUMMARY:  " + source + " ", kSummaryHeadingRow, kBoxTextColumn, HiliteColor);
+  Print(FittedLine({{" SUMMARY:  "}, Name(source), {" "}}, kBoxLineWidth), kSummaryHeadingRow,
+        kBoxTextColumn, HiliteColor);
   Print("   LZEXE-packed source:  " + SizeText(packed) + " bytes", kPackedRow, kBoxTextColumn,
         BrightColor);
   Print("     Decompressed size:  " + SizeText(decompressed) + " bytes", kDecompressedRow,
         kBoxTextColumn, BrightColor);
   Print("         Size increase:  " + SizeText(increase) + " bytes", kIncreaseRow, kBoxTextColumn,
         BrightColor);
-  Print(" " + kTemporaryName + " was renamed:  " + source, kTemporaryRenamedRow, kBoxTextColumn,
+  const std::string renamed = " " + kTemporaryName + " was renamed:  ";
+  Print(FittedLine({{renamed}, Name(source)}, kBoxLineWidth), kTemporaryRenamedRow, kBoxTextColumn,
         BrightColor);
-  Print("  Source file was renamed:  " + backup, kSourceRenamedRow, kBoxTextColumn, BrightColor);
+  Print(FittedLine({{"  Source file was renamed:  "}, Name(backup)}, kBoxLineWidth),
+        kSourceRenamedRow, kBoxTextColumn, BrightColor);
   Ending(ExitStatus::kFinished);
 }
 
 }  // namespace
 
 void Decompression() {
-  const std::string source = FileName + ".EXE";
-  const std::string backup = FileName + ".OLZ";
+  const std::string source = FileName + ExeExtension;
+  const std::string backup = FileName + Extension(".OLZ");
   WorkFrame();
-  Print(" DECOMPRESS " + source + " ", kHeadingRow, kFirstColumn, HiliteColor);
+  Print(FittedLine({{" DECOMPRESS "}, Name(source), {" "}}, kRowWidth), kHeadingRow, kFirstColumn,
+        HiliteColor);
   if (!SourceFound()) {
-    PrintError(" FILE " + source + " NOT FOUND. ");
+    PrintError(FittedLine({{" FILE "}, Name(source), {" NOT FOUND. "}}, kRowWidth));
     Ending(ExitStatus::kRefused);
   }
+  // The source keeps its content under the backup name: a file of that name may be the user's.
+  RefuseTakenName(backup, source, kNotDone);
   ClaimTemporaryOrRefuse(source);
-  CommandText = "UNLZEXE " + source + " " + kTemporaryName;
+  CommandText = "UNLZEXE " + source + " " + TemporaryPath();
   Launch();
   if (PhraseOnRows(kRefusal, kLastRefusalRow)) Ending(ExitStatus::kRefused);
   // The decompressor may not have been found, may have failed, or may have refused below the
   // rows that are read.
   if (!ResultWritten()) {
-    PrintError(" " + kTemporaryName + " WAS NOT WRITTEN.  " + source + " WAS NOT DECOMPRESSED. ");
+    PrintError(FittedLine({{" "},
+                           Name(TemporaryPath()),
+                           {" WAS NOT WRITTEN.  "},
+                           Name(source),
+                           {" WAS NOT " + std::string(kNotDone) + ". "}},
+                          kRowWidth));
     Ending(ExitStatus::kNoResult);
   }
-  StampFile(kTemporaryName);
+  StampFile(TemporaryPath());
   SwapFiles(source, backup);
   DecompressionSummary(source, backup);
 }

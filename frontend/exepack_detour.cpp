@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "frontend/compress.h"
+#include "frontend/file_argument.h"
+#include "frontend/fitted_line.h"
 #include "frontend/frame.h"
 #include "frontend/launch.h"
 #include "frontend/program_state.h"
@@ -12,6 +14,7 @@
 #include "frontend/screen_readback.h"
 #include "frontend/sizes.h"
 #include "frontend/split_step.h"
+#include "frontend/taken_name.h"
 #include "toolkit/keyboard.h"
 
 namespace packdesk {
@@ -27,6 +30,7 @@ constexpr size_t kCountedSizeToken = 5;
 constexpr size_t kExpectedSizeToken = 11;
 
 constexpr uint16_t kWarningSeconds = 5;
+constexpr std::string_view kNotDone = "UNPACKED";
 
 void InternalOverlayWarning() {
   MessageBox();
@@ -43,14 +47,23 @@ void InternalOverlayWarning() {
 }
 
 // Runs the unpacker, keeps the packed copy as .OPK, warns of internal overlays, dates the
-// unpacked file and compresses it.
+// unpacked file and compresses it. The unpacker keeps the packed program under .OLD, which is
+// then renamed to .OPK: neither name may be a file of the user's. The keys for the compressor's
+// second run are stuffed once the unpacker has ended, so that the key taken after its run is
+// never one of them.
 [[noreturn]] void Unpack() {
   WorkFrame();
-  Print(" UNPACK " + FileName + " with UPACKEXE ", kHeadingRow, kFirstColumn, HiliteColor);
-  CommandText = "UPACKEXE " + FileName;
+  Print(FittedLine({{" UNPACK "}, Name(FileName), {" with UPACKEXE "}}, kRowWidth), kHeadingRow,
+        kFirstColumn, HiliteColor);
+  const std::string program = FileName + ExeExtension;
+  const std::string packed = FileName + Extension(".OLD");
+  const std::string kept = FileName + Extension(".OPK");
+  RefuseTakenName(packed, program, kNotDone);
+  RefuseTakenName(kept, program, kNotDone);
+  CommandText = "UPACKEXE " + program;
   Launch();
-  RenameOrReport(FileName + ".OLD", FileName + ".OPK");
-  ExepackSizeText = SizeText(MeasureFile(FileName + ".OPK"));
+  RenameOrReport(packed, kept);
+  ExepackSizeText = SizeText(MeasureFile(kept));
   ExepackMark = kTrue;
   DropWaitingKey();
   for (int16_t row = kFirstScannedRow; row <= kLastScannedRow; ++row) {
@@ -63,6 +76,7 @@ void InternalOverlayWarning() {
     InternalOverlayWarning();
   }
   RestoreDateTime();
+  StuffRepeatRunKeys();
   CompressionRun();
 }
 
@@ -89,8 +103,10 @@ void ExepackQuestion() {
   }
   Print(answer == kScanN ? " DON'T UNPACK " : " UNPACK ", kQuestionRow, kAnswerColumn, HiliteColor);
   ExepackCheckFlag = kFalse;
-  StuffRepeatRunKeys();
-  if (answer == kScanN) CompressionRun();
+  if (answer == kScanN) {
+    StuffRepeatRunKeys();
+    CompressionRun();
+  }
   Unpack();
 }
 

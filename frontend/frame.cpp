@@ -92,7 +92,7 @@ void DropWaitingKey() {
 }
 
 void RestoreDateTime() {
-  StampFile(FileName + ".EXE");
+  StampFile(FileName + ExeExtension);
 }
 
 void ClosingSequence(ExitStatus status) {

@@ -42,6 +42,7 @@ int16_t CursorVisibility;
 
 int16_t SwitchPosition;
 std::string FileName;
+std::string ExeExtension;
 int16_t ComPosition;
 std::string FullComName;
 std::string BaseName;
@@ -96,6 +97,7 @@ void ResetState() {
         &CountedSizeText, &ExpectedSizeText, &ComSizeText, &ExepackSizeText, &WorkingText}) {
     text->clear();
   }
+  ExeExtension = ".EXE";
   SplitDelimiter.assign(1, ' ');
   for (std::string& token : TokenArray) token.clear();
   TokenCount = 0;

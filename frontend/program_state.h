@@ -46,11 +46,12 @@ extern int16_t CursorVisibility;  // 0 hidden, 1 shown
 
 // The command line and the names made from it.
 extern int16_t SwitchPosition;        // 1-based position of " /U", 0 when absent
-extern std::string FileName;          // the name worked on; loses its extension on the way
+extern std::string FileName;          // the name worked on, without its extension
+extern std::string ExeExtension;      // ".EXE", as the program's file spells it
 extern int16_t ComPosition;           // 1-based position of ".COM" in the file name, 0 when absent
 extern std::string FullComName;       // the COM file's name as the command line gave it
 extern std::string BaseName;          // the COM file's name up to its ".COM"
-extern std::string FileServicesName;  // file name + ".EXE" + a zero byte
+extern std::string FileServicesName;  // file name + its extension + a zero byte
 extern std::string CommandText;       // what the command interpreter is asked to run
 extern int16_t ChildExitCode;         // the exit code of the last outside program run
 

@@ -1,6 +1,7 @@
 #include "frontend/rename.h"
 
 #include "frontend/error_report.h"
+#include "frontend/fitted_line.h"
 #include "pc/dos/directory.h"
 
 namespace packdesk {
@@ -12,7 +13,9 @@ pc::dos::Status RenameFile(const std::string& from, const std::string& to) {
 }
 
 std::string RenameFailure(const std::string& from, const std::string& to, pc::dos::Status status) {
-  return " CAN'T RENAME " + from + " TO " + to + ": " + DosErrorText(status) + ". ";
+  return FittedLine(
+      {{" CAN'T RENAME "}, Name(from), {" TO "}, Name(to), {": " + DosErrorText(status) + ". "}},
+      kRowWidth);
 }
 
 void RenameOrReport(const std::string& from, const std::string& to) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frontend/file_argument.h"
 #include "frontend/program_state.h"
 #include "pc/dos/claimed_file.h"
 #include "pc/dos/files.h"
@@ -13,12 +14,16 @@ namespace {
 constexpr uint16_t kNormalFile = 0;  // attributes of the new file
 
 std::string DosName() {
-  return kTemporaryName + '\0';
+  return TemporaryPath() + '\0';
 }
 
 }  // namespace
 
 const std::string kTemporaryName = "$NewTmp$.EXE";
+
+std::string TemporaryPath() {
+  return DirectoryPart(FileName) + kTemporaryName;
+}
 
 pc::dos::Status ClaimTemporaryFile() {
   uint16_t handle = 0;

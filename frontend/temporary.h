@@ -9,8 +9,11 @@
 
 namespace packdesk {
 
-// Where the decompressor writes the decompressed program.
+// Where the decompressor writes the decompressed program: a file of this name in the program's
+// own directory, so that it takes the program's place by a rename within one directory.
 extern const std::string kTemporaryName;
+// The temporary file's name with the program's directory part.
+std::string TemporaryPath();
 
 // Makes an empty file under the temporary name, only when no entry of that name (in any letter
 // case) exists. Success means the run holds the name.

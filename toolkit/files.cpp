@@ -29,13 +29,6 @@ constexpr int16_t kOpenAtLastByte = 3;
 constexpr int16_t kStampRead = 1;
 constexpr int16_t kStampWrite = 2;
 constexpr size_t kStampTextLength = 8;
-// FileAttrib's modes.
-constexpr int16_t kAttribRead = 1;
-constexpr int16_t kAttribWrite = 2;
-// FileFind's modes and the characters of the found-name text that receive the name.
-constexpr int16_t kFindFirst = 1;
-constexpr int16_t kFindNext = 2;
-constexpr size_t kFoundNameLength = sizeof(pc::dos::FindRecord::name);
 
 // Positions of the two-character numbers in the time and date texts.
 constexpr size_t kFirstNumber = 0, kSecondNumber = 3, kThirdNumber = 6;
@@ -216,7 +209,11 @@ void FileFind(std::string& spec, int16_t& attributes, std::string& found, int16_
   }
   if (status.ok()) {
     const pc::dos::FindRecord& record = g_find_area.record;
-    std::copy_n(record.name, std::min(kFoundNameLength, found.size()), found.begin());
+    if (found.size() >= kWholeFoundNameLength) {
+      std::copy_n(g_find_area.long_name, kWholeFoundNameLength, found.begin());
+    } else {
+      std::copy_n(record.name, std::min(kFoundNameLength, found.size()), found.begin());
+    }
     attributes = record.attribute;
   }
   result = EndTrap(saved, status);

@@ -3,10 +3,24 @@
 // 256 + n DOS error n.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "pc/dos/find.h"
+
 namespace packdesk {
+
+// FileAttrib's modes.
+inline constexpr int16_t kAttribRead = 1;
+inline constexpr int16_t kAttribWrite = 2;
+// FileFind's modes. A found-name text receives the name in its first 13 characters, as DOS's
+// search record holds it (the first 12 of a longer name); one of kWholeFoundNameLength
+// characters or more receives the whole name, zero-ended.
+inline constexpr int16_t kFindFirst = 1;
+inline constexpr int16_t kFindNext = 2;
+inline constexpr size_t kFoundNameLength = sizeof(pc::dos::FindRecord::name);
+inline constexpr size_t kWholeFoundNameLength = pc::dos::kLongNameBytes;
 
 void FileOpen(int16_t& mode, std::string& name, int16_t& access, int16_t& attributes,
               int16_t& handle, int16_t& result);

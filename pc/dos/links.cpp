@@ -10,14 +10,15 @@
 
 namespace pc::dos {
 
-Status IsSymbolicLink(std::string_view name, bool& link) {
+Status GetEntryLinks(std::string_view name, EntryLinks& links) {
   BeginCall();
   return WithCriticalErrors([&]() -> Attempt {
     DosPath p = ResolveDosName(name);
     if (!p.ok()) return NameFailure(p, Error::kFileNotFound);
     struct stat entry {};
     if (hostfs::LinkStat(p.path, entry) != 0) return HostFailure(errno, Transfer::kNone);
-    link = S_ISLNK(entry.st_mode);
+    links.symbolic = S_ISLNK(entry.st_mode);
+    links.hard_links = static_cast<uint32_t>(entry.st_nlink);
     return Status::Success();
   });
 }

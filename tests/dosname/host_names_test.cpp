@@ -34,7 +34,9 @@ struct NameCase {
 const NameCase kNames[] = {
     {.what = "plain", .host = "PROG.EXE", .dos = "PROG.EXE"},
     {.what = "code page letters", .host = "caf\xC3\xA9.exe", .dos = "caf\x82.exe"},
-    {.what = "blank and braces alone", .host = "a {b}.exe", .dos = "a {b}.exe"},
+    {.what = "braces alone", .host = "a{b}.exe", .dos = "a{b}.exe"},
+    {.what = "blank", .host = "my game.exe", .dos = "my{20}game.exe"},
+    {.what = "blank beside a stand-in", .host = "a \xE2\x98\xBA.exe", .dos = "a{20E298BA}.exe"},
     {.what = "smiley 01h", .host = "\xE2\x98\xBA.exe", .dos = "{E298BA}.exe"},
     {.what = "line feed glyph 0Ah", .host = "B\xE2\x97\x99.EXE", .dos = "B{E29799}.EXE"},
     {.what = "note 0Dh", .host = "\xE2\x99\xAA.exe", .dos = "{E299AA}.exe"},
@@ -71,7 +73,7 @@ TEST(DosNames, StandInsForWhatADosNameCannotHold) {
     EXPECT_TRUE(seen.insert(dos).second) << "two host names with one DOS name";
     for (char b : dos) {
       auto byte = static_cast<unsigned char>(b);
-      EXPECT_FALSE(byte < 0x20 || byte == 0x7F || b == '?' || b == '*' || b == '\\' || b == ':')
+      EXPECT_FALSE(byte <= 0x20 || byte == 0x7F || b == '?' || b == '*' || b == '\\' || b == ':')
           << "byte " << int{byte} << " in \"" << Shown(dos) << "\"";
     }
   }
@@ -110,7 +112,7 @@ TEST(DosNames, WhatOtherDosNamesSpell) {
   }
 }
 
-TEST(DosTexts, CommandLineArgumentsKeepTheirAsciiMeaning) {
+TEST(DosTexts, CommandLineArgumentsKeepTheirAsciiMeaningAndStayOneWord) {
   const struct {
     std::string host, dos;
   } cases[] = {
@@ -122,6 +124,7 @@ TEST(DosTexts, CommandLineArgumentsKeepTheirAsciiMeaning) {
       {.host = "\xE6\x97\xA5\xE6\x9C\xAC", .dos = "{E697A5E69CAC}"},
       {.host = "\xE2\x98\xBA", .dos = "{E298BA}"},  // its form would be a control
       {.host = "\xFF*", .dos = "{FF}*"},
+      {.host = "my games/keen 4.EXE", .dos = "my{20}games/keen{20}4.EXE"},  // one word
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Shown(DosText(c.host)), Shown(c.dos)) << "argument \"" << Shown(c.host) << "\"";

@@ -72,14 +72,6 @@ TEST_F(AccessTest, ReadOnlyIsClearedWithEveryOtherBitAndNotedOnce) {
   }
 }
 
-TEST_F(AccessTest, DirectoryOfThatNamePassesTheCheck) {
-  std::filesystem::create_directories(Path("PROG.EXE"));
-  EXPECT_EQ(Run(" PROG"), 7);  // the stand-in compressor reports no sizes
-  ASSERT_EQ(launched.size(), 1u);
-  EXPECT_EQ(launched[0].tail, "/C LZEXE PROG");
-  EXPECT_EQ(SavedTimeText, "  :  :  ");  // the open failed: nothing was read
-}
-
 struct LinkCase {
   std::string tail;
   std::string link;  // the program file, a symbolic link into ELSEWHERE
@@ -115,6 +107,56 @@ TEST_F(AccessTest, SymbolicLinkIsRefused) {
       EXPECT_EQ(Listing(), (std::vector<std::string>{"ELSEWHERE", c.link}));
     }
   }
+}
+
+struct RefusedEntryCase {
+  std::string what;
+  std::string tail;
+  std::string row1;
+};
+
+// A directory, a file with a second name (which would keep the old program), and a name that
+// two files answer to in other letter cases: refused before anything runs, every entry as it was.
+TEST_F(AccessTest, EntriesThatAreNoPlainFileOfTheirOwnAreRefused) {
+  const std::string kLinks =
+      "Can't access file: it has 2 hard links; the others would keep the old program";
+  const std::vector<RefusedEntryCase> cases = {
+      {.what = "directory", .tail = " DIR", .row1 = "Can't access file: it is a directory"},
+      {.what = "directory, /U", .tail = " DIR /U", .row1 = "Can't access file: it is a directory"},
+      {.what = "hard link", .tail = " LINKED", .row1 = kLinks},
+      {.what = "hard link, /U", .tail = " linked.exe /u", .row1 = kLinks},
+      {.what = "hard link, COM", .tail = " HARD.COM", .row1 = kLinks},
+      {.what = "case twins",
+       .tail = " q",
+       .row1 = "Can't access file: several files match q.EXE but for letter case"},
+  };
+  for (const RefusedEntryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    std::filesystem::create_directories(Path("DIR.EXE"));
+    WriteFile("LINKED.EXE", "MZ linked");
+    std::filesystem::create_hard_link(Path("LINKED.EXE"), Path("OTHER.EXE"));
+    WriteFile("HARD.COM", "\xC3");
+    std::filesystem::create_hard_link(Path("HARD.COM"), Path("OTHER.COM"));
+    WriteFile("q.exe", "MZ small");
+    WriteFile("Q.EXE", "MZ capital");
+    const std::vector<std::string> before = Listing();
+    EXPECT_EQ(Run(c.tail), 1);
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(Row(1), Pad(c.row1, 80));
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(ReadFile("LINKED.EXE"), "MZ linked");
+    EXPECT_EQ(std::filesystem::hard_link_count(Path("LINKED.EXE")), 2u);
+  }
+}
+
+// Where one of the case twins is spelt exactly, it is the file named.
+TEST_F(AccessTest, ExactSpellingChoosesAmongCaseTwins) {
+  WriteFile("q.exe", "MZ small");
+  WriteFile("Q.EXE", "MZ capital");
+  EXPECT_EQ(Run(" q.exe"), 7);  // the stand-in compressor reports no sizes
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0].tail, "/C LZEXE q.exe");
 }
 
 }  // namespace

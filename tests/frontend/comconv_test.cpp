@@ -62,7 +62,7 @@ TEST_F(ComTest, ConvertsDatesAndCompresses) {
   EXPECT_EQ(convert.Text(25, 30, 19), "  PACKDESK, v2.00  ");
 
   EXPECT_EQ(converted_stamp, "1989-11-09 22:15:30");
-  EXPECT_EQ(launched[1].tail, "/C LZEXE PROG");
+  EXPECT_EQ(launched[1].tail, "/C LZEXE PROG.EXE");
   EXPECT_EQ(launched[1].Text(25, 29, 22), "   PACKDESK, v 3.00   ");
   EXPECT_EQ(Text(12, 27, 31), "   .COM file source:  4 bytes  ");
   EXPECT_EQ(Text(13, 27, 31), " Before compression:  540 bytes");
@@ -106,7 +106,7 @@ TEST_F(ComTest, FailuresBeforeAndAfterTheConverter) {
   };
   const std::vector<FailureCase> cases = {
       {"no COM file", false, false, true, 1, "Can't access file", "", 0},
-      {"a directory of that name", true, false, true, 2, "", " FILE PROG.COM NOT FOUND. ", 0},
+      {"a directory of that name", true, false, true, 1, "Can't access file", "", 0},
       {"the converter does not exist", false, true, false, 1, "Can't access file", "", 1},
   };
   for (const FailureCase& c : cases) {
@@ -196,7 +196,7 @@ TEST_F(ComExeTest, EveryKindOfKey) {
 
     if (c.renames) {
       ASSERT_EQ(launched.size(), 2u);
-      EXPECT_EQ(launched[1].tail, "/C LZEXE PROG");
+      EXPECT_EQ(launched[1].tail, "/C LZEXE PROG.EXE");
       EXPECT_FALSE(launched[1].cursor_visible);  // the opening steps hide it again
       EXPECT_EQ(Listing(), std::vector<std::string>{"PROG.EXE"});
       EXPECT_EQ(ReadFile("PROG.EXE"), "MZ compressed");

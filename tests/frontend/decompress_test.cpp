@@ -25,11 +25,12 @@ const std::string kCompressed = "MZ compressed by LZEXE";                     //
 const std::string kExpanded = "MZ the program as it was before compression";  // 43 bytes
 const std::string kTemporary = "$NewTmp$.EXE";
 
-// The decompressor: writes the decompressed program into the temporary file, beside the current
-// directory's other files (it is given the name without a directory).
-Child Decompressor(PackdeskTest* test, const std::string& content = kExpanded) {
-  return Child{.lines = {"UNLZEXE stand-in"}, .reads = 2, .act = [test, content] {
-                 test->WriteFile(kTemporary, content);
+// The decompressor: writes the decompressed program into the temporary file, which lies beside
+// the program (in `dir`, given with its closing slash).
+Child Decompressor(PackdeskTest* test, const std::string& content = kExpanded,
+                   const std::string& dir = "") {
+  return Child{.lines = {"UNLZEXE stand-in"}, .reads = 2, .act = [test, content, dir] {
+                 test->WriteFile(dir + kTemporary, content);
                }};
 }
 
@@ -43,7 +44,6 @@ TEST_F(DecompressTest, SwapsTheFilesAndShowsTheSizes) {
     SCOPED_TRACE(tail);
     Fresh();
     Prepare(*this);
-    WriteFile("PROG.OLZ", "a backup from an earlier run");
     Children({Decompressor(this)});
     EXPECT_EQ(Run(tail), 0);
 
@@ -140,14 +140,12 @@ TEST_F(DecompressTest, RunsThatChangeNoFile) {
     SCOPED_TRACE(c.name);
     Fresh();
     Prepare(*this);
-    WriteFile("PROG.OLZ", "a backup from an earlier run");
     Children({c.child});
     EXPECT_EQ(Run(" PROG /U"), c.status);
     EXPECT_EQ(launched.size(), 1u);
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE"}));
     EXPECT_EQ(ReadFile("PROG.EXE"), kCompressed);
     EXPECT_EQ(Stamp("PROG.EXE"), "1991-08-06 12:34:56");
-    EXPECT_EQ(ReadFile("PROG.OLZ"), "a backup from an earlier run");
     EXPECT_EQ(Text(10, 27, 11), Pad("", 11));  // no summary
     if (c.row19.empty()) {
       EXPECT_EQ(Row(19), std::string(80, ' '));
@@ -171,8 +169,8 @@ struct TakenNameCase {
 // before the decompressor runs, and no file is changed or removed.
 TEST_F(DecompressTest, TakenTemporaryNameRefusesTheRun) {
   const std::vector<TakenNameCase> cases = {
-      {"the source itself", " $NewTmp$ /U", {"$NewTmp$.EXE"}, false, "$NEWTMP$.EXE"},
-      {"the source in small letters", " $newtmp$.exe /u", {"$newtmp$.exe"}, false, "$NEWTMP$.EXE"},
+      {"the source itself", " $NewTmp$ /U", {"$NewTmp$.EXE"}, false, "$NewTmp$.EXE"},
+      {"the source in small letters", " $newtmp$.exe /u", {"$newtmp$.exe"}, false, "$newtmp$.exe"},
       {"a user's file", " PROG /U", {"PROG.EXE", "$NEWTMP$.EXE"}, false, "PROG.EXE"},
       {"a read-only left-over", " PROG /U", {"PROG.EXE", "$newtmp$.exe"}, true, "PROG.EXE"},
   };
@@ -201,25 +199,24 @@ TEST_F(DecompressTest, TakenTemporaryNameRefusesTheRun) {
   }
 }
 
-// The temporary file this run made is removed when it cannot be swapped in, so that the next run
-// is not refused for it; the program keeps its name and contents.
-TEST_F(DecompressTest, ReadOnlyBackupLeavesNoTemporaryFile) {
-  Prepare(*this);
-  WriteFile("PROG.OLZ", "a backup from an earlier run");
-  std::filesystem::permissions(Path("PROG.OLZ"), std::filesystem::perms(0444));
-  Children({Decompressor(this)});
-  EXPECT_EQ(Run(" PROG /U"), 9);
-  EXPECT_EQ(Row(19), Pad(" CAN'T RENAME PROG.EXE TO PROG.OLZ: DOS ERROR 5 (ACCESS DENIED). ", 80));
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
-  EXPECT_EQ(ReadFile("PROG.EXE"), kCompressed);
-  EXPECT_EQ(Stamp("PROG.EXE"), "1991-08-06 12:34:56");
-  EXPECT_EQ(ReadFile("PROG.OLZ"), "a backup from an earlier run");
-
-  std::filesystem::permissions(Path("PROG.OLZ"), std::filesystem::perms(0644));
-  Children({Decompressor(this)});
-  EXPECT_EQ(Run(" PROG /U"), 0);
-  EXPECT_EQ(ReadFile("PROG.EXE"), kExpanded);
-  EXPECT_EQ(ReadFile("PROG.OLZ"), kCompressed);
+// The backup name may be a file of the user's, in any letter case: the run is refused before
+// the decompressor runs, and nothing changes.
+TEST_F(DecompressTest, TakenBackupNameRefusesTheRun) {
+  for (const std::string backup : {"PROG.OLZ", "prog.olz", "Prog.Olz"}) {
+    SCOPED_TRACE(backup);
+    Fresh();
+    Prepare(*this);
+    WriteFile(backup, "the user's notes");
+    Children({Decompressor(this)});
+    EXPECT_EQ(Run(" PROG /U"), 4);
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(Row(19), Pad(" PROG.OLZ ALREADY EXISTS.  PROG.EXE WAS NOT DECOMPRESSED. ", 80));
+    std::vector<std::string> expected = {"PROG.EXE", backup};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(), expected);
+    EXPECT_EQ(ReadFile("PROG.EXE"), kCompressed);
+    EXPECT_EQ(ReadFile(backup), "the user's notes");
+  }
 }
 
 // The decompressor finds the temporary file there, empty, and replaces it.
@@ -255,9 +252,9 @@ TEST_F(DecompressTest, HiddenSourceIsNotFound) {
 TEST_F(DecompressTest, ProgramInAnotherDirectoryGetsTheDecompressedFileBesideIt) {
   std::filesystem::create_directories(Path("SUB"));
   Prepare(*this, "SUB/PROG.EXE");
-  Children({Decompressor(this)});
+  Children({Decompressor(this, kExpanded, "SUB/")});
   EXPECT_EQ(Run(" sub\\prog /u"), 0);
-  EXPECT_EQ(launched[0].tail, "/C UNLZEXE SUB\\PROG.EXE $NewTmp$.EXE");
+  EXPECT_EQ(launched[0].tail, "/C UNLZEXE sub\\PROG.EXE sub\\$NewTmp$.EXE");
   EXPECT_EQ(Listing(), std::vector<std::string>{"SUB"});
   EXPECT_EQ(ReadFile("SUB/PROG.EXE"), kExpanded);
   EXPECT_EQ(ReadFile("SUB/PROG.OLZ"), kCompressed);
@@ -305,38 +302,33 @@ TEST_F(DecompressTest, TerminationSignalWaitsForTheSwap) {
   EXPECT_EQ(ReadFile("PROG.EXE"), kExpanded);
 }
 
-// When the decompressed program cannot be moved into the program's place (here: its directory
-// lies on another device), the program is renamed back and nothing is lost.
+// Fails the rename that puts the decompressed program in the program's place.
+pc::dos::Status RenameRefusingTheTemporary(std::string_view from, std::string_view to) {
+  if (from.find(kTemporary) != std::string_view::npos) {
+    return pc::dos::Status::Failure(pc::dos::Error::kAccessDenied);
+  }
+  return pc::dos::Rename(from, to);
+}
+
+// When the decompressed program cannot be moved into the program's place, the program is renamed
+// back and nothing is lost.
 TEST_F(DecompressTest, FailedSwapPutsTheProgramBack) {
-  std::filesystem::path elsewhere = "/dev/shm/packdesk-swap-" + std::to_string(::getpid());
-  std::filesystem::remove_all(elsewhere);
-  if (!std::filesystem::exists("/dev/shm") || !std::filesystem::create_directories(elsewhere)) {
-    GTEST_SKIP() << "no second file system at /dev/shm";
-  }
-  struct stat here {
-  }, there{};
-  ::stat(Path("").c_str(), &here);
-  ::stat(elsewhere.c_str(), &there);
-  if (here.st_dev == there.st_dev) {
-    std::filesystem::remove_all(elsewhere);
-    GTEST_SKIP() << "/dev/shm is on the same file system";
-  }
-  std::filesystem::create_directory_symlink(elsewhere, Path("SUB"));
+  std::filesystem::create_directories(Path("SUB"));
   Prepare(*this, "SUB/PROG.EXE");
-  WriteFile("SUB/PROG.OLZ", "a backup from an earlier run");
-  Children({Decompressor(this)});
+  Children({Decompressor(this, kExpanded, "SUB/")});
+  RenameHook = &RenameRefusingTheTemporary;
   int status = Run(" SUB\\PROG /U");
+  RenameHook = &pc::dos::Rename;
   EXPECT_EQ(status, 9);
   EXPECT_EQ(
       Row(19),
-      Pad(" CAN'T RENAME $NewTmp$.EXE TO SUB\\PROG.EXE: DOS ERROR 17 (NOT SAME DEVICE). ", 80));
+      Pad(" CAN'T RENAME SUB\\$NewTmp$.EXE TO SUB\\PROG.EXE: DOS ERROR 5 (ACCESS DENIED). ", 80));
   EXPECT_EQ(Attr(19, 1), 79 + 128);
   EXPECT_EQ(Row(20).substr(0, 40), std::string(40, ' '));  // the renaming back worked
   EXPECT_EQ(ReadFile("SUB/PROG.EXE"), kCompressed);
   EXPECT_EQ(Stamp("SUB/PROG.EXE"), "1991-08-06 12:34:56");
   EXPECT_FALSE(Exists("SUB/PROG.OLZ"));
-  EXPECT_FALSE(Exists(kTemporary));  // the decompressed program is not left behind
-  std::filesystem::remove_all(elsewhere);
+  EXPECT_FALSE(Exists("SUB/" + kTemporary));  // the decompressed program is not left behind
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(ExepackTest, EveryKindOfKey) {
     std::vector<std::string> commands;
     for (const Launched& run : launched) commands.push_back(run.tail);
     if (c.answer == " QUIT ") {
-      EXPECT_EQ(commands, std::vector<std::string>{"/C LZEXE PROG"});
+      EXPECT_EQ(commands, std::vector<std::string>{"/C LZEXE PROG.EXE"});
       EXPECT_EQ(ReadFile("PROG.EXE"), kPacked);
       EXPECT_EQ(Stamp("PROG.EXE"), "1990-12-24 18:00:10");
       EXPECT_EQ(ExepackCheckFlag, kTrue);
@@ -113,21 +113,21 @@ TEST_F(ExepackTest, EveryKindOfKey) {
     EXPECT_TRUE(last.cursor_visible);  // the question left the cursor shown
     EXPECT_EQ(last.Row(1), Pad(" COMPRESS PROG.EXE ", 80));
     if (c.answer == " UNPACK ") {
-      ASSERT_EQ(commands,
-                (std::vector<std::string>{"/C LZEXE PROG", "/C UPACKEXE PROG", "/C LZEXE PROG"}));
+      ASSERT_EQ(commands, (std::vector<std::string>{"/C LZEXE PROG.EXE", "/C UPACKEXE PROG.EXE",
+                                                    "/C LZEXE PROG.EXE"}));
       EXPECT_EQ(launched[1].Row(1), Pad(" UNPACK PROG with UPACKEXE ", 80));
       EXPECT_EQ(launched[1].cursor_row, 4);
       EXPECT_EQ(launched[1].cursor_col, 1);
       EXPECT_TRUE(launched[1].cursor_visible);
-      // N and Enter were waiting for the unpacker, which read none; one went after its run.
-      EXPECT_EQ(last.keys_read, std::vector<uint16_t>{kStuffedEnter});
+      // N and Enter are stuffed once the unpacker has ended: the second compressor run has both.
+      EXPECT_EQ(last.keys_read, (std::vector<uint16_t>{kStuffedN, kStuffedEnter}));
       EXPECT_EQ(stamp_when_compressed, "1990-12-24 18:00:10");
       EXPECT_EQ(ReadFile("PROG.OPK"), kPacked);
       EXPECT_EQ(Listing(), (std::vector<std::string>{"PROG.EXE", "PROG.OPK"}));
       EXPECT_EQ(Text(12, 27, 33), "   EXEPACKed source:  20 bytes   ");
       EXPECT_EQ(Text(13, 27, 33), "      Unpacked size:  30 bytes   ");
     } else {
-      ASSERT_EQ(commands, (std::vector<std::string>{"/C LZEXE PROG", "/C LZEXE PROG"}));
+      ASSERT_EQ(commands, (std::vector<std::string>{"/C LZEXE PROG.EXE", "/C LZEXE PROG.EXE"}));
       EXPECT_EQ(last.keys_read, (std::vector<uint16_t>{kStuffedN, kStuffedEnter}));
       EXPECT_EQ(Listing(), std::vector<std::string>{"PROG.EXE"});
       EXPECT_EQ(Text(12, 27, 33), Pad("", 33));
@@ -205,8 +205,6 @@ TEST_F(ExepackTest, FailedRenameEndsTheRunWithItsError) {
     std::string report;
   };
   const std::vector<RenameCase> cases = {
-      {"a .OPK left from an earlier run", true, true,
-       " CAN'T RENAME PROG.OLD TO PROG.OPK: DOS ERROR 5 (ACCESS DENIED). "},
       {"the unpacker left no .OLD", false, false,
        " CAN'T RENAME PROG.OLD TO PROG.OPK: DOS ERROR 2 (FILE NOT FOUND). "},
   };
@@ -234,6 +232,34 @@ TEST_F(ExepackTest, FailedRenameEndsTheRunWithItsError) {
   }
 }
 
+// The names the unpacking gives the packed program may be files of the user's, in any letter
+// case: the unpacker never runs and nothing changes.
+TEST_F(ExepackTest, TakenNamesRefuseTheUnpacking) {
+  const struct {
+    std::string file;
+    std::string row19;
+  } cases[] = {
+      {.file = "PROG.OLD", .row19 = " PROG.OLD ALREADY EXISTS.  PROG.EXE WAS NOT UNPACKED. "},
+      {.file = "prog.old", .row19 = " PROG.OLD ALREADY EXISTS.  PROG.EXE WAS NOT UNPACKED. "},
+      {.file = "PROG.OPK", .row19 = " PROG.OPK ALREADY EXISTS.  PROG.EXE WAS NOT UNPACKED. "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Fresh();
+    WriteFile("PROG.EXE", kPacked);
+    WriteFile(c.file, "the user's notes");
+    Children({ExepackRun(), Unpacker(this), Child{}});
+    host.AtPrompt({kKeyY});
+    EXPECT_EQ(Run(" PROG"), 4);
+    EXPECT_EQ(launched.size(), 1u);
+    EXPECT_EQ(Row(19), Pad(c.row19, 80));
+    EXPECT_EQ(Attr(19, 1), 79 + 128);
+    EXPECT_EQ(ReadFile("PROG.EXE"), kPacked);
+    EXPECT_EQ(ReadFile(c.file), "the user's notes");
+    EXPECT_EQ(Listing().size(), 2u);
+  }
+}
+
 TEST_F(ExepackTest, OverlayThenExepackMakesThreeCompressorRuns) {
   WriteFile("PROG.EXE", kPacked);
   Child last{.lines = {OverlayLine("1", "2"), kExepackLine, SizeLine("30", "25")}, .reads = 2};
@@ -243,8 +269,8 @@ TEST_F(ExepackTest, OverlayThenExepackMakesThreeCompressorRuns) {
   EXPECT_EQ(Run(" PROG"), 0);
   std::vector<std::string> commands;
   for (const Launched& run : launched) commands.push_back(run.tail);
-  EXPECT_EQ(commands, (std::vector<std::string>{"/C LZEXE PROG", "/C LZEXE PROG",
-                                                "/C UPACKEXE PROG", "/C LZEXE PROG"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"/C LZEXE PROG.EXE", "/C LZEXE PROG.EXE",
+                                                "/C UPACKEXE PROG.EXE", "/C LZEXE PROG.EXE"}));
   EXPECT_EQ(launched[1].keys_read, (std::vector<uint16_t>{kStuffedN, kStuffedEnter}));
   EXPECT_FALSE(launched[1].cursor_visible);
   EXPECT_TRUE(launched[3].cursor_visible);
@@ -262,7 +288,7 @@ TEST_F(ExepackTest, ExepackThenOverlayMakesThreeCompressorRuns) {
   EXPECT_EQ(Run(" PROG"), 0);
   ASSERT_EQ(launched.size(), 3u);
   for (size_t run = 1; run < 3; ++run) {
-    EXPECT_EQ(launched[run].tail, "/C LZEXE PROG");
+    EXPECT_EQ(launched[run].tail, "/C LZEXE PROG.EXE");
     EXPECT_EQ(launched[run].keys_read, (std::vector<uint16_t>{kStuffedN, kStuffedEnter})) << run;
   }
   EXPECT_TRUE(Shown(16, 27, "Should I stop? (Y/N):   CONTINUE ").has_value());

@@ -20,7 +20,7 @@ TEST_F(LaunchTest, CompressorFindsOAndEnterAndTheCursorOnRow4) {
   ASSERT_EQ(launched.size(), 1u);
   const Launched& run = launched[0];
   EXPECT_EQ(run.program, "\\COMMAND.COM");
-  EXPECT_EQ(run.tail, "/C LZEXE PROG");
+  EXPECT_EQ(run.tail, "/C LZEXE PROG.EXE");
   EXPECT_EQ(run.keys_read, (std::vector<uint16_t>{kStuffedO, kStuffedEnter}));
   EXPECT_EQ(run.cursor_row, 4);
   EXPECT_EQ(run.cursor_col, 1);
@@ -65,13 +65,13 @@ TEST_F(LaunchTest, CommandTextOfMoreThan124CharactersIsNotRun) {
   for (size_t length : {124u, 125u}) {
     SCOPED_TRACE(length);
     Fresh();
-    std::string name(length - 6, 'A');  // "LZEXE " + name
+    std::string name(length - 10, 'A');  // "LZEXE " + name + ".EXE"
     WriteFile(name + ".EXE", "MZ");
     int status = Run(" " + name);
     if (length == 124) {
       EXPECT_EQ(status, 7);  // run, and the stand-in compressor reports no sizes
       ASSERT_EQ(launched.size(), 1u);
-      EXPECT_EQ(launched[0].tail, "/C LZEXE " + name);
+      EXPECT_EQ(launched[0].tail, "/C LZEXE " + name + ".EXE");
     } else {
       EXPECT_EQ(status, 4);
       EXPECT_TRUE(launched.empty());

@@ -84,7 +84,7 @@ TEST_F(OverlayTest, EveryKindOfKey) {
 
     if (c.goes_on) {
       ASSERT_EQ(launched.size(), 2u);
-      EXPECT_EQ(launched[1].tail, "/C LZEXE PROG");
+      EXPECT_EQ(launched[1].tail, "/C LZEXE PROG.EXE");
       EXPECT_EQ(launched[1].keys_read, (std::vector<uint16_t>{kStuffedN, kStuffedEnter}));
       EXPECT_EQ(launched[1].Row(1), Pad(" COMPRESS PROG.EXE ", 80));
       EXPECT_FALSE(launched[1].cursor_visible);  // the prompt did not change the visibility

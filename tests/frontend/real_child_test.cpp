@@ -21,7 +21,7 @@ const std::string kCompressorScript =
     "echo \"compressor script, answer $answer, file $1\"\n"
     "printf 'Passage de 1000 \\303\\240 800 octets.\\n'\n"
     "printf 'Gain: 200 octets (20%%), bien.\\n'\n"
-    "printf 'MZ packed' > \"$1.EXE\"\n";
+    "printf 'MZ packed' > \"$1\"\n";
 
 TEST_F(RealChildTest, CompressorScriptOnTheSearchPath) {
   std::filesystem::create_directories(Path("bin"));
@@ -34,7 +34,7 @@ TEST_F(RealChildTest, CompressorScriptOnTheSearchPath) {
   LaunchHook = &pc::dos::Exec;
 
   EXPECT_EQ(Run(" PROG"), 0);
-  EXPECT_EQ(Text(4, 1, 46), "compressor script, answer O, file PROG        ");
+  EXPECT_EQ(Text(4, 1, 46), "compressor script, answer O, file PROG.EXE    ");
   EXPECT_EQ(Text(13, 27, 32), " Before compression:  1000 bytes");
   EXPECT_EQ(Text(14, 27, 32), "  After compression:   800 bytes");
   EXPECT_EQ(Text(15, 27, 38), "     Size reduction:   200 bytes (20%)");

@@ -23,33 +23,52 @@ struct CommandLineCase {
 TEST_F(StartupTest, CommandLineChoosesNameAndWorkflow) {
   const std::string kDecompress = "UNLZEXE PROG.EXE $NewTmp$.EXE";
   const std::string kConvert = "COMTOEXE PROG.COM PROG.EXE";
+  // The directory part stays as given (dots, ".", repeated separators); only the last
+  // component loses its final extension and takes the spelling of its directory entry.
   const std::vector<CommandLineCase> cases = {
-      {" PROG", 0, 0, "PROG", {"LZEXE PROG"}},
-      {" PROG.EXE", 0, 0, "PROG", {"LZEXE PROG"}},
-      {" prog.xyz", 0, 0, "PROG", {"LZEXE PROG"}},
-      {"   PROG   ", 0, 0, "PROG", {"LZEXE PROG"}},
-      {" PROG/U", 0, 0, "PROG/U", {"LZEXE PROG/U"}},
-      {" sub\\prog", 0, 0, "SUB\\PROG", {"LZEXE SUB\\PROG"}},
+      {" PROG", 0, 0, "PROG", {"LZEXE PROG.EXE"}},
+      {" PROG.EXE", 0, 0, "PROG", {"LZEXE PROG.EXE"}},
+      {" prog.xyz", 0, 0, "PROG", {"LZEXE PROG.EXE"}},
+      {"   PROG   ", 0, 0, "PROG", {"LZEXE PROG.EXE"}},
+      {" PROG/U", 0, 0, "PROG/U", {"LZEXE PROG/U.EXE"}},
+      {" sub\\prog", 0, 0, "sub\\PROG", {"LZEXE sub\\PROG.EXE"}},
+      {" ./PROG", 0, 0, "./PROG", {"LZEXE ./PROG.EXE"}},
+      {" sub//prog.exe", 0, 0, "sub/PROG", {"LZEXE sub/PROG.EXE"}},
+      {" keen.v1/keen", 0, 0, "keen.v1/KEEN", {"LZEXE keen.v1/KEEN.EXE"}},
+      {" game.v1.exe", 0, 0, "GAME.V1", {"LZEXE GAME.V1.EXE"}},
+      {" ftp.example.com/PROG", 0, 0, "ftp.example.com/PROG", {"LZEXE ftp.example.com/PROG.EXE"}},
       {" prog /u", 5, 0, "PROG", {kDecompress}},
       {" PROG   /U", 7, 0, "PROG", {kDecompress}},
       {" PROG /U whatever", 5, 0, "PROG", {kDecompress}},
       {" PROG.EXE /U", 9, 0, "PROG", {kDecompress}},
-      {" PROG.COM", 0, 5, "PROG", {kConvert, "LZEXE PROG"}},
-      {" prog.com /u", 9, 5, "PROG", {kConvert, "LZEXE PROG"}},
+      {" PROG.COM", 0, 5, "PROG", {kConvert, "LZEXE PROG.EXE"}},
+      {" prog.com /u", 9, 5, "PROG", {kConvert, "LZEXE PROG.EXE"}},
+      {" ftp.example.com/PROG.COM",
+       0,
+       21,
+       "ftp.example.com/PROG",
+       {"COMTOEXE ftp.example.com/PROG.COM ftp.example.com/PROG.EXE",
+        "LZEXE ftp.example.com/PROG.EXE"}},
   };
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE("command tail '" + c.tail + "'");
     Fresh();
-    std::filesystem::create_directories(Path("PROG"));
-    std::filesystem::create_directories(Path("SUB"));
+    for (const char* dir : {"PROG", "sub", "keen.v1", "ftp.example.com"}) {
+      std::filesystem::create_directories(Path(dir));
+    }
     WriteFile("PROG.COM", "\xC3");
+    WriteFile("ftp.example.com/PROG.COM", "\xC3");
     if (c.com_position == 0) {
       WriteFile("PROG.EXE", "MZ");
+      WriteFile("ftp.example.com/PROG.EXE", "MZ");
     } else {  // the converter makes it
-      Children({Child{.act = [this] { WriteFile("PROG.EXE", "MZ"); }}});
+      const std::string made = c.file_name + ".EXE";
+      Children({Child{.act = [this, made] { WriteFile(made, "MZ"); }}});
     }
     WriteFile("PROG/U.EXE", "MZ");
-    WriteFile("SUB/PROG.EXE", "MZ");
+    WriteFile("sub/PROG.EXE", "MZ");
+    WriteFile("keen.v1/KEEN.EXE", "MZ");
+    WriteFile("GAME.V1.EXE", "MZ");
     Run(c.tail);
     EXPECT_EQ(SwitchPosition, c.switch_position);
     EXPECT_EQ(ComPosition, c.com_position);

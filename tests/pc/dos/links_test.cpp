@@ -32,11 +32,11 @@ TEST_F(Links, NothingIsChangedThroughALink) {
   uint16_t attributes = 0;
   ASSERT_TRUE(GetAttributes("PROG.EXE", attributes).ok());
   EXPECT_EQ(attributes & kAttrReadOnly, kAttrReadOnly);
-  bool link = false;
-  ASSERT_TRUE(IsSymbolicLink("prog.exe", link).ok());
-  EXPECT_TRUE(link);
-  ASSERT_TRUE(IsSymbolicLink("ELSEWHERE\\REAL.EXE", link).ok());
-  EXPECT_FALSE(link);
+  EntryLinks links;
+  ASSERT_TRUE(GetEntryLinks("prog.exe", links).ok());
+  EXPECT_TRUE(links.symbolic);
+  ASSERT_TRUE(GetEntryLinks("ELSEWHERE\\REAL.EXE", links).ok());
+  EXPECT_FALSE(links.symbolic);
 
   for (uint16_t set : {uint16_t{0}, kAttrHidden, kAttrReadOnly}) {
     SCOPED_TRACE(set);
@@ -53,6 +53,20 @@ TEST_F(Links, NothingIsChangedThroughALink) {
   EXPECT_FALSE(HasRecord("ELSEWHERE/REAL.EXE"));
   EXPECT_FALSE(Exists("ELSEWHERE/MISSING.EXE"));
   EXPECT_TRUE(std::filesystem::is_symlink("PROG.EXE"));
+}
+
+// A second name of a file counts among its links; a copy does not.
+TEST_F(Links, HardLinksAreCounted) {
+  MakeFile("PROG.EXE", "program");
+  MakeFile("COPY.EXE", "program");
+  std::filesystem::create_hard_link("PROG.EXE", "SAME.EXE");
+  EntryLinks links;
+  ASSERT_TRUE(GetEntryLinks("prog.exe", links).ok());
+  EXPECT_EQ(links.hard_links, 2u);
+  EXPECT_FALSE(links.symbolic);
+  ASSERT_TRUE(GetEntryLinks("COPY.EXE", links).ok());
+  EXPECT_EQ(links.hard_links, 1u);
+  EXPECT_EQ(GetEntryLinks("NONE.EXE", links).error(), Error::kFileNotFound);
 }
 
 }  // namespace
