@@ -15,7 +15,8 @@ constexpr std::string_view kEllipsis = "...";
 std::vector<size_t> NameWidths(const std::vector<size_t>& lengths, size_t room) {
   std::vector<size_t> order(lengths.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lengths[a] < lengths[b]; });
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return lengths[a] < lengths[b]; });
   std::vector<size_t> widths(lengths.size());
   size_t left = room;
   for (size_t i = 0; i < order.size(); ++i) {

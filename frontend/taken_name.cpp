@@ -15,8 +15,8 @@ void RefuseTakenName(const std::string& name, const std::string& program,
   FileAttrib(services_name, mode, attributes, result);
   if (result != 0) return;
   const std::string ending = " WAS NOT " + std::string(not_done) + ". ";
-  PrintError(FittedLine({{" "}, Name(name), {" ALREADY EXISTS.  "}, Name(program), {ending}},
-                        kRowWidth));
+  PrintError(
+      FittedLine({{" "}, Name(name), {" ALREADY EXISTS.  "}, Name(program), {ending}}, kRowWidth));
   ClosingWithoutRestore(ExitStatus::kNotRun);
 }
 

@@ -61,17 +61,21 @@ void HoldClosedStandardDescriptors() {
   }
 }
 
-// The command tail DOS would hand over: a blank before each word, each character that code page
-// 437 cannot show as the stand-in a DOS name has for it, so that a host name typed on the
-// command line names its file.
+// One argument as a word of the command tail: in the stand-ins of a DOS name for what code page
+// 437 cannot show and for its blanks, so that a host name typed on the command line stays one
+// word and names its file. An argument of blanks alone names nothing and stays blanks.
+std::string TailWord(std::string_view argument) {
+  if (argument.find_first_not_of(' ') == std::string_view::npos) return std::string(argument);
+  return dosname::DosText(argument);
+}
+
+// The command tail DOS would hand over: a blank before each word.
 std::string CommandTailFrom(int argc, char** argv) {
   std::string tail;
-// GCC 12 at -O3 takes the copy inside `" " + word` for one that overlaps itself (its known
-// -Wrestrict false positive for a literal added to a temporary string); the two never overlap.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-  for (int i = 1; i < argc; ++i) tail += " " + dosname::DosText(argv[i]);
-#pragma GCC diagnostic pop
+  for (int i = 1; i < argc; ++i) {
+    tail += ' ';
+    tail += TailWord(argv[i]);
+  }
   return tail;
 }
 

@@ -203,8 +203,8 @@ TEST_F(HostConventions, UnusedNamesAreNoted) {
   EXPECT_EQ(several.status, 1);
   EXPECT_EQ(several.out, one.out);
   EXPECT_EQ(several.err,
-            "packdesk: only NONE.EXE is used; not used: B.EXE A.EXE; quote a wildcard, as in "
-            "'*.EXE', to hand it to packdesk whole\n");
+            "packdesk: only none.exe is used; not used: b.exe a.exe; packdesk works on one file "
+            "a run: for f in *.EXE; do packdesk \"$f\"; done\n");
   EXPECT_EQ(one.err, "");
 }
 

@@ -86,51 +86,49 @@ TEST_F(HostNames, PakscanListsEveryNameOnceAndNoNameActsOnTheTerminal) {
   EXPECT_EQ(run.out, Listing("\r\n"));
 }
 
-// Each named as the user sees it listed, and one by the very host name typed on the command line.
+// Each named as the user sees it listed, and one by the very host name typed on the command line;
+// every file keeps the host file's own spelling, letter case included.
 TEST_F(HostNames, PackdeskCompressesAndDecompressesThemWithOurOwnTools) {
   const struct {
     const char* what;
     std::string argument;
-    std::string before;  // the host file's stem before
-    std::string after;   // and after: renamed as the argument spells it
+    std::string stem;  // the host file's, before and after
     std::string shown;
   } cases[] = {
       {.what = "listed name",
        .argument = "Y{E28690}[2J",
-       .before = "Y\xE2\x86\x90[2J",
-       .after = "Y\xE2\x86\x90[2J",
-       .shown = "Y{E28690}[2J.EXE"},
+       .stem = "Y\xE2\x86\x90[2J",
+       .shown = "Y{E28690}[2J.exe"},
       {.what = "typed host name",
        .argument = "\xE6\x97\xA5\xE6\x9C\xAC",
-       .before = "\xE6\x97\xA5\xE6\x9C\xAC",
-       .after = "\xE6\x97\xA5\xE6\x9C\xAC",
-       .shown = "{E697A5E69CAC}.EXE"},
+       .stem = "\xE6\x97\xA5\xE6\x9C\xAC",
+       .shown = "{E697A5E69CAC}.exe"},
       {.what = "accented capital",
        .argument = "PR\xC3\x89",
-       .before = "pr\xC3\xA9",
-       .after = "PR\xC3\x89",
-       .shown = "PR\xC3\x89.EXE"},
+       .stem = "pr\xC3\xA9",
+       .shown = "pr\xC3\xA9.exe"},
+      {.what = "a blank", .argument = "my game", .stem = "my game", .shown = "my{20}game.exe"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::string& name : work_.Names()) std::filesystem::remove(work_.File(name));
-    work_.CopyIn(TESTDATA_DIR "/RELOCS.EXE", c.before + ".exe");
+    work_.CopyIn(TESTDATA_DIR "/RELOCS.EXE", c.stem + ".exe");
 
     Start("packdesk", {c.argument});
     EXPECT_EQ(Finish(), 0);
     EXPECT_EQ(term_->Row(1), " COMPRESS " + c.shown);
     EXPECT_EQ(term_->Row(5), "Passage de 5120 à 854 octets.");
-    EXPECT_EQ(work_.Names(), std::vector<std::string>{c.before + ".exe"});
-    EXPECT_EQ(Signature(work_.File(c.before + ".exe")), "LZ91");
+    EXPECT_EQ(work_.Names(), std::vector<std::string>{c.stem + ".exe"});
+    EXPECT_EQ(Signature(work_.File(c.stem + ".exe")), "LZ91");
 
     Start("packdesk", {c.argument, "/U"});
     EXPECT_EQ(Finish(), 0);
     EXPECT_EQ(term_->Row(1), " DECOMPRESS " + c.shown);
     EXPECT_NE(term_->Row(16).find("$NewTmp$.EXE was renamed:  " + c.shown), std::string::npos)
         << term_->Screen();
-    EXPECT_EQ(work_.Names(), (std::vector<std::string>{c.after + ".EXE", c.after + ".OLZ"}));
-    EXPECT_EQ(Signature(work_.File(c.after + ".OLZ")), "LZ91");
-    EXPECT_EQ(std::filesystem::file_size(work_.File(c.after + ".EXE")), 5104u);
+    EXPECT_EQ(work_.Names(), (std::vector<std::string>{c.stem + ".exe", c.stem + ".olz"}));
+    EXPECT_EQ(Signature(work_.File(c.stem + ".olz")), "LZ91");
+    EXPECT_EQ(std::filesystem::file_size(work_.File(c.stem + ".exe")), 5104u);
   }
 }
 

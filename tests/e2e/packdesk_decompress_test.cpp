@@ -41,7 +41,6 @@ class PackdeskDecompress : public Session {
 
 TEST_F(PackdeskDecompress, DecompressesAndKeepsTheCompressedFileAsOlz) {
   CompressedProg();
-  work_.Write("PROG.OLZ", "left from an earlier run");  // replaced without a question
   Start("packdesk", {"prog", "/u"});
   EXPECT_EQ(Finish(), 0);
   const Terminal& t = *term_;
@@ -164,7 +163,7 @@ TEST_F(PackdeskDecompress, TakenTemporaryNameIsRefused) {
       {"the program itself",
        {"$NewTmp$", "/U"},
        "$NewTmp$.EXE",
-       " $NewTmp$.EXE ALREADY EXISTS.  $NEWTMP$.EXE WAS NOT DECOMPRESSED."},
+       " $NewTmp$.EXE ALREADY EXISTS.  $NewTmp$.EXE WAS NOT DECOMPRESSED."},
       {"a read-only left-over",
        {"prog", "/u"},
        "$NEWTMP$.exe",
@@ -192,16 +191,26 @@ TEST_F(PackdeskDecompress, TakenTemporaryNameIsRefused) {
 
 // A read-only backup that cannot be replaced: the run fails, the program is as it was, and the
 // decompressed copy is not left behind to refuse the next run.
-TEST_F(PackdeskDecompress, ReadOnlyBackupLeavesNothingBehind) {
-  CompressedProg();
-  work_.Write("PROG.OLZ", "left from an earlier run");
-  std::filesystem::permissions(work_.File("PROG.OLZ"), std::filesystem::perms(0444));
-  Start("packdesk", {"prog", "/u"});
-  EXPECT_EQ(Finish(), 9);
-  EXPECT_EQ(term_->Row(19), " CAN'T RENAME PROG.EXE TO PROG.OLZ: DOS ERROR 5 (ACCESS DENIED).");
-  EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.EXE", "PROG.OLZ"}));
-  EXPECT_EQ(work_.Read("PROG.EXE"), compressed_);
-  EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+// A file under the backup name, in any letter case, is the user's: the run stops before the
+// decompressor runs, and every file stays as it was.
+TEST_F(PackdeskDecompress, AFileUnderTheBackupNameIsNeverTaken) {
+  for (const std::string backup : {"PROG.OLZ", "prog.olz"}) {
+    SCOPED_TRACE(backup);
+    for (const std::string& name : work_.Names()) std::filesystem::remove(work_.File(name));
+    CompressedProg();
+    work_.Write(backup, "the user's own notes");
+    std::filesystem::permissions(work_.File(backup), std::filesystem::perms(0444));
+    Start("packdesk", {"prog", "/u"});
+    EXPECT_EQ(Finish(), 4);
+    EXPECT_EQ(term_->Row(4), "");  // the decompressor did not run
+    EXPECT_EQ(term_->Row(19), " PROG.OLZ ALREADY EXISTS.  PROG.EXE WAS NOT DECOMPRESSED.");
+    std::vector<std::string> names = {"PROG.EXE", backup};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(work_.Names(), names);
+    EXPECT_EQ(work_.Read("PROG.EXE"), compressed_);
+    EXPECT_EQ(work_.Read(backup), "the user's own notes");
+    EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+  }
 }
 
 // Two decompressions at once in one directory: each run either decompresses its own program or,

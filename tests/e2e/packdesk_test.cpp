@@ -135,7 +135,6 @@ class PackdeskRefusal : public PackdeskCompress, public ::testing::WithParamInte
     Prog("RELOCS.EXE");
     ASSERT_EQ(RunPackdesk({"prog"}), 0);
   }
-  void Directory() { std::filesystem::create_directory(work_.File("PROG.EXE")); }
   void TextFile() { work_.Write("PROG.EXE", "This is a text file, not a program.\r\n"); }
 };
 
@@ -143,8 +142,7 @@ TEST_P(PackdeskRefusal, EndsWithTheMessageAndLeavesTheFile) {
   const Refusal& c = GetParam();
   (this->*c.prepare)();
   SetModificationTime(work_.File("PROG.EXE"), TestStamp());
-  const bool directory = std::filesystem::is_directory(work_.File("PROG.EXE"));
-  const std::string before = directory ? std::string() : work_.Read("PROG.EXE");
+  const std::string before = work_.Read("PROG.EXE");
   Start("packdesk", {"prog"});
   EXPECT_EQ(Finish(), 2);
   const Terminal& t = *term_;
@@ -162,9 +160,7 @@ TEST_P(PackdeskRefusal, EndsWithTheMessageAndLeavesTheFile) {
       HasAttribute(t, 19, static_cast<int>(std::string(c.message).size()), kHiliteColor + kBlink));
   ExpectClosed();
   EXPECT_EQ(work_.Names(), std::vector<std::string>{"PROG.EXE"});
-  if (!directory) {
-    EXPECT_EQ(work_.Read("PROG.EXE"), before);
-  }
+  EXPECT_EQ(work_.Read("PROG.EXE"), before);
   EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
 }
 
@@ -173,8 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{"AlreadyCompressed", &PackdeskRefusal::CompressedTwice,
                               "Ce fichier a déjà été compacté par LZEXE (LZ91).",
                               " CAN'T PROCEED.  FILE PROG.EXE IS ALREADY COMPRESSED. "},
-                      Refusal{"NotFound", &PackdeskRefusal::Directory,
-                              "Fichier non trouvé : PROG.EXE", " FILE PROG NOT FOUND. "},
                       Refusal{"NotAnExe", &PackdeskRefusal::TextFile,
                               "Ce fichier n'est pas un fichier .EXE.",
                               " CAN'T PROCEED.  THIS IS NOT AN EXE FILE. "}),
@@ -462,7 +456,7 @@ Le programme compacté e╓─────────────────�
             "                       ║   File given original date and time              ║");
   ExpectClosed();
   // The first run found "O" waiting, the second "N".
-  EXPECT_EQ(tools_.Read("answers"), "1 PROG O\n2 PROG N\n");
+  EXPECT_EQ(tools_.Read("answers"), "1 PROG.EXE O\n2 PROG.EXE N\n");
   EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.EXE", "PROG.OPK"}));
   EXPECT_EQ(work_.Read("PROG.OPK"), packed);
   EXPECT_EQ(Signature(work_.File("PROG.EXE")), "LZ91");

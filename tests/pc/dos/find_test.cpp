@@ -140,7 +140,7 @@ TEST_F(Searches, LongHostNamesAreReportedWhole) {
   ASSERT_TRUE(pc::dos::Open(dta_.long_name, 0, handle).ok());  // what was found can be opened
   EXPECT_TRUE(pc::dos::Close(handle).ok());
   ASSERT_TRUE(pc::dos::FindFirst("A*.TEXT", 0).ok());
-  EXPECT_STREQ(dta_.long_name, "a very long host name.text");
+  EXPECT_STREQ(dta_.long_name, "a{20}very{20}long{20}host{20}name.text");  // one word
 }
 
 TEST_F(Searches, NonCodePageNamesAreConverted) {

@@ -65,7 +65,8 @@ TEST_F(Names, MapOntoHostEntries) {
       {"c:prog.exe", NameFault::kNone, "prog.exe", true},
       {here + "\\SUB\\INNER.DAT", NameFault::kNone, "sub/inner.dat", true},
       {dir_.string() + "/sub/inner.dat", NameFault::kNone, "sub/inner.dat", true},
-      {"A VERY LONG HOST NAME.TEXT", NameFault::kNone, "a very long host name.text", true},
+      {"A{20}VERY{20}LONG{20}HOST{20}NAME.TEXT", NameFault::kNone, "a very long host name.text",
+       true},
       {"\x90T\x90.TXT", NameFault::kNone, "\xC3\xA9t\xC3\xA9.txt", true},  // ÉTÉ.TXT
       {std::string("PROG.EXE\0JUNK", 13), NameFault::kNone, "prog.exe", true},
       // A new name keeps its spelling.
