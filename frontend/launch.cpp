@@ -13,7 +13,9 @@ namespace packdesk {
 
 namespace {
 
-constexpr size_t kMaxCommandText = 124;  // what fits the interpreter's tail behind "/C "
+constexpr std::string_view kRunSwitch = "/C ";
+// What fits the interpreter's tail behind "/C ".
+constexpr size_t kMaxCommandText = pc::dos::kMaxCommandTail - kRunSwitch.size();
 
 bool InterpreterCouldNotRun(uint8_t exit_code) {
   return exit_code == pc::dos::kInterpreterNotFound ||
@@ -27,12 +29,13 @@ LaunchFunction LaunchHook = &pc::dos::Exec;
 void Launch() {
   if (CommandText.size() > kMaxCommandText) {
     ReportError(" CAN'T RUN " + CommandText.substr(0, CommandText.find(' ')) +
-                    ": THE COMMAND IS LONGER THAN 124 CHARACTERS. ",
+                    ": THE COMMAND IS LONGER THAN " + std::to_string(kMaxCommandText) +
+                    " CHARACTERS. ",
                 ExitStatus::kNotRun);
   }
   PlaceCursor(kOutputRow, kFirstColumn, CursorVisibility);
   std::string interpreter = pc::dos::Environment("COMSPEC").value_or("\\COMMAND.COM");
-  std::string tail = "/C " + CommandText;
+  std::string tail = std::string(kRunSwitch) + CommandText;
   uint8_t exit_code = 0;
   pc::dos::Status status = LaunchHook(interpreter, tail, exit_code);
   if (!status.ok()) {

@@ -11,6 +11,7 @@
 #include "dosname/letter_case.h"
 #include "pc/dos/output_failure.h"
 #include "pc/dos/process.h"
+#include "pc/exec/exec.h"
 #include "pc/exit_status.h"
 #include "pc/host/cp437.h"
 #include "pc/host/stdio_host.h"
@@ -21,11 +22,6 @@ extern char** environ;
 namespace pc {
 
 namespace {
-
-// The longest command tail a program is handed: room for two host paths of 4,096 bytes. Every
-// text a program makes of it, its names with a few words around them, then keeps well inside
-// the 16-bit lengths of the program's texts.
-constexpr size_t kMaxCommandTail = 8192;
 
 // The program's name as DOS shows it: its file's name in capitals.
 std::string ProgramName(const Machine& machine) {
@@ -118,10 +114,10 @@ int RunProgram(int argc, char** argv, ProgramMain main) {
   std::error_code ec;
   std::string program_path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   std::string tail = CommandTailFrom(argc, argv);
-  if (tail.size() > kMaxCommandTail) {
+  if (tail.size() > dos::kMaxCommandTail) {
     std::string notice = std::filesystem::path(program_path).filename().string() +
                          ": the command line is too long (" + std::to_string(tail.size()) +
-                         " characters, at most " + std::to_string(kMaxCommandTail) + ")\n";
+                         " characters, at most " + std::to_string(dos::kMaxCommandTail) + ")\n";
     (void)!::write(STDERR_FILENO, notice.data(), notice.size());
     return kCommandLineRefusedStatus;
   }

@@ -8,8 +8,11 @@
 
 namespace pc::dos {
 
-// The command tail fills PSP:81h-FFh: at most 127 characters, counted by the byte at PSP:80h.
-inline constexpr size_t kMaxCommandTail = 127;
+// The longest command tail a program is handed. DOS's own fills PSP:81h-FFh, 127 characters;
+// here a tail has room for two host paths of 4,096 bytes, so that a command naming two files of a
+// deep tree still runs. Every text a program makes of it, its names with a few words around
+// them, then keeps well inside the 16-bit lengths of the program's texts.
+inline constexpr size_t kMaxCommandTail = 8192;
 
 // The command interpreter's exit codes for a command it could not carry out: no program of that
 // name on the search path, or a program that was found but could not be started. Any other code

@@ -2,8 +2,10 @@
 // and the error reports when the command cannot be run.
 #include <gtest/gtest.h>
 
+#include "frontend/launch.h"
 #include "frontend/program_state.h"
 #include "packdesk_fixture.h"
+#include "pc/program.h"
 
 using namespace packdesk;
 
@@ -61,21 +63,31 @@ TEST_F(LaunchTest, InterpreterThatCannotBeStartedIsReported) {
   EXPECT_EQ(Stamp("PROG.EXE"), "1992-02-29 12:00:00");
 }
 
-TEST_F(LaunchTest, CommandTextOfMoreThan124CharactersIsNotRun) {
-  for (size_t length : {124u, 125u}) {
+// The command that the launch is given, made up: no host path is long enough to make one of
+// that length.
+std::string g_command;
+
+void LaunchTheCommand() {
+  ResetState();
+  SetColourScheme();
+  CommandText = g_command;
+  Launch();
+}
+
+TEST_F(LaunchTest, CommandTextOfMoreThan8189CharactersIsNotRun) {
+  for (size_t length : {8189u, 8190u}) {
     SCOPED_TRACE(length);
     Fresh();
-    std::string name(length - 10, 'A');  // "LZEXE " + name + ".EXE"
-    WriteFile(name + ".EXE", "MZ");
-    int status = Run(" " + name);
-    if (length == 124) {
-      EXPECT_EQ(status, 7);  // run, and the stand-in compressor reports no sizes
+    g_command = "LZEXE " + std::string(length - 6, 'A');
+    int status = pc::RunOn(machine(), &LaunchTheCommand);
+    if (length == 8189) {
+      EXPECT_EQ(status, 0);
       ASSERT_EQ(launched.size(), 1u);
-      EXPECT_EQ(launched[0].tail, "/C LZEXE " + name + ".EXE");
+      EXPECT_EQ(launched[0].tail, "/C " + g_command);
     } else {
       EXPECT_EQ(status, 4);
       EXPECT_TRUE(launched.empty());
-      EXPECT_EQ(Row(19), Pad(" CAN'T RUN LZEXE: THE COMMAND IS LONGER THAN 124 CHARACTERS. ", 80));
+      EXPECT_EQ(Row(19), Pad(" CAN'T RUN LZEXE: THE COMMAND IS LONGER THAN 8189 CHARACTERS. ", 80));
     }
   }
 }
