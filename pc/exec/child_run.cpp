@@ -27,6 +27,7 @@ constexpr int kWaitPollMs = 10;         // child-exit polling where pidfd_open i
 constexpr size_t kReadChunk = 1 << 16;  // child output taken in per wake-up
 constexpr int kSignalExitBase = 128;    // exit code of a child ended by a signal, as shells give it
 constexpr int kCannotExecute = 127;     // the forked process's status when execve failed
+constexpr int kEndsOfInput = 2;
 
 class Descriptor {
  public:
@@ -91,6 +92,18 @@ std::string TakeUnread(int slave) {
   ssize_t n;
   while ((n = ::read(slave, buffer, sizeof buffer)) > 0)
     unread.append(buffer, static_cast<size_t>(n));
+  return unread;
+}
+
+// The unread input without the ends of input that close it, which are no keys. The terminal holds
+// an end of input that was not read as a zero byte or as the character itself, by kernel.
+std::string WithoutEndsOfInput(std::string unread, int slave) {
+  termios modes{};
+  const char end = ::tcgetattr(slave, &modes) == 0 ? static_cast<char>(modes.c_cc[VEOF]) : '\0';
+  for (int i = 0; i < kEndsOfInput && !unread.empty(); ++i) {
+    if (unread.back() != end && unread.back() != '\0') break;
+    unread.pop_back();
+  }
   return unread;
 }
 
@@ -200,6 +213,7 @@ class Pump {
        std::string& pending, std::vector<SentInput>& sent)
       : machine_(machine),
         master_fd_(terminal.master.get()),
+        slave_fd_(terminal.slave.get()),
         pid_(pid),
         screen_(screen),
         pending_(pending),
@@ -208,10 +222,14 @@ class Pump {
         typed_fd_(machine.host().ChildInput()),
         buffer_(kReadChunk, '\0') {}
 
+  // Whether the ends of input were sent.
+  bool input_ended() const { return input_ended_; }
+
   // Runs until the child ends; gives its wait status.
   int Run() {
     bool done = false;
     while (!done) {
+      if (typed_fd_ < 0 && pending_.empty() && !input_ended_) EndInput();
       pollfd fds[3] = {
           {master_fd_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
           {exited_.get(), POLLIN, 0},
@@ -259,6 +277,19 @@ class Pump {
     pending_ += sent_.back().bytes;
   }
 
+  // Without a channel for typing (a headless run, or typing that has ended) no key comes after
+  // those sent: the terminal's end-of-input character follows them, so that a child that asks
+  // for more reads the end of its input rather than waiting for ever. It goes twice: the first
+  // ends a line that the keys left open, the second is then the end. Only a line reader, in
+  // canonical mode, sees it as the end; a child that reads bytes one by one is left to itself.
+  void EndInput() {
+    input_ended_ = true;
+    termios modes{};
+    if (::tcgetattr(slave_fd_, &modes) != 0 || (modes.c_lflag & ICANON) == 0) return;
+    pending_ = std::string(kEndsOfInput, static_cast<char>(modes.c_cc[VEOF]));
+    pending_ = WriteSome(master_fd_, std::move(pending_));
+  }
+
   bool Ended(const pollfd& exit_fd) {
     if (exited_.get() >= 0) return (exit_fd.revents & POLLIN) != 0;
     return ::waitpid(pid_, &status_, WNOHANG) == pid_;
@@ -274,12 +305,14 @@ class Pump {
 
   Machine& machine_;
   int master_fd_;
+  int slave_fd_;
   pid_t pid_;
   ChildScreen& screen_;
   std::string& pending_;
   std::vector<SentInput>& sent_;
   Descriptor exited_;  // the child's pidfd; none where pidfd_open is missing
   int typed_fd_;
+  bool input_ended_ = false;
   int status_ = 0;
   bool unshown_ = false;
   Clock::time_point shown_ = Clock::now();
@@ -310,6 +343,7 @@ ChildOutcome RunChild(Machine& machine, const ChildProgram& program,
   if (outcome.start_error != 0) return outcome;
 
   std::vector<SentInput> sent;
+  bool input_ended = false;
   PreLoadKeys(terminal, keys, sent);
   Spawned child = Spawn(terminal, program);
   if (child.error == 0) {
@@ -318,11 +352,15 @@ ChildOutcome RunChild(Machine& machine, const ChildProgram& program,
       sent.push_back({SentInput::Kind::kAnswer, 0, std::string(answer)});
       pending += answer;
     });
-    outcome.exit_code = ExitCode(Pump(machine, terminal, child.pid, screen, pending, sent).Run());
+    Pump pump(machine, terminal, child.pid, screen, pending, sent);
+    outcome.exit_code = ExitCode(pump.Run());
+    input_ended = pump.input_ended();
     Drain(machine, terminal, screen);
   }
   outcome.start_error = child.error;
-  outcome.unread_keys = UnreadKeys(sent, TakeUnread(terminal.slave.get()));
+  std::string unread = TakeUnread(terminal.slave.get());
+  if (input_ended) unread = WithoutEndsOfInput(std::move(unread), terminal.slave.get());
+  outcome.unread_keys = UnreadKeys(sent, unread);
   return outcome;
 }
 

@@ -152,6 +152,21 @@ TEST_F(PackdeskHost, WithoutATerminalEndedInputQuitsTheQuestion) {
   EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
 }
 
+// Without a terminal no key can come after the ones PACKDESK places for an outside program: one
+// that asks for more reads the end of its input and ends, rather than waiting for ever.
+TEST_F(PackdeskHost, WithoutATerminalAChildAskingForMoreKeysEnds) {
+  Prog("RELOCS.EXE");
+  ScriptOnPath("lzexe",
+               "#!/bin/sh\n"
+               "read first; echo \"first: $first\"\n"
+               "if read second; then echo \"second: $second\"; else echo 'no second key'; fi\n");
+  HeadlessRun run = RunHeadless({bin_ + "/packdesk", "prog"}, work_.path(), env_, "", 30s);
+  EXPECT_EQ(run.status, 7) << run.out << run.err;  // the stand-in compressor gives no sizes
+  EXPECT_NE(run.out.find("first: O\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("no second key\n"), std::string::npos) << run.out;
+  EXPECT_EQ(work_.Read("PROG.EXE"), before_);
+}
+
 // On a terminal smaller than 80 by 25 PACKDESK says so in one line and does nothing else.
 TEST_F(PackdeskHost, TerminalTooSmall) {
   struct Size {

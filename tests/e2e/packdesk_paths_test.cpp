@@ -52,9 +52,8 @@ class PackdeskPaths : public Session {
   // RELOCS.EXE under every name of the table, with decoys under the names a DOS rule applied to
   // the whole argument would reach.
   void MakeTree() {
-    for (const char* name :
-         {"games/keen.v1/KEEN.EXE", "KEEN.EXE", "GAME.EXE", "game.v1.exe", "ftp.example.com/GAME.EXE",
-          "my games/keen 4.exe", "relocs.exe"}) {
+    for (const char* name : {"games/keen.v1/KEEN.EXE", "KEEN.EXE", "GAME.EXE", "game.v1.exe",
+                             "ftp.example.com/GAME.EXE", "my games/keen 4.exe", "relocs.exe"}) {
       Put("RELOCS.EXE", name);
     }
     Put("RELOCS.EXE", kLongDirectory + "/KEEN.EXE");

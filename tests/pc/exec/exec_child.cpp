@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
     char c;
     while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n') line += c;
     Write("got[" + line + "]\n");
+  } else if (mode == "toend") {
+    std::string all;
+    char c;
+    while (::read(STDIN_FILENO, &c, 1) == 1) all += c == '\n' ? '|' : c;
+    Write("read[" + all + "] to the end\n");
   } else if (mode == "quiet") {
     ::usleep(20'000);
     Write("done\n");

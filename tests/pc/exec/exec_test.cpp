@@ -180,6 +180,27 @@ TEST_F(ExecTest, PreloadedKeysReachALineReaderAndUnreadOnesComeBack) {
   EXPECT_EQ(Waiting(), (std::vector<uint16_t>{kKeyN, kKeypadEnter}));
 }
 
+// Without a channel for typing, no key can come after the preloaded ones: a child that reads on
+// gets the end of its input, whether the keys ended a line or not, rather than waiting for ever.
+TEST_F(ExecTest, WithoutTypingTheChildReadsTheEndOfItsInput) {
+  const struct {
+    std::vector<uint16_t> keys;
+    std::string read;  // line ends shown as "|"
+  } cases[] = {
+      {.keys = {}, .read = ""},
+      {.keys = {kKeyO, kEnter}, .read = "O|"},
+      {.keys = {kKeyO, kEnter, kKeyN}, .read = "O|N"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    Stuff(c.keys);
+    screen.Fill(4, "", kWindow);
+    ASSERT_TRUE(RunChild(" toend").ok());
+    EXPECT_EQ(screen.Text(4), "read[" + c.read + "] to the end");
+    EXPECT_TRUE(Waiting().empty());
+  }
+}
+
 TEST_F(ExecTest, PreloadedKeysAreNotEchoed) {
   for (int run = 0; run < 20; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
