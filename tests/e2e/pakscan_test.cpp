@@ -408,7 +408,9 @@ TEST_F(PakscanTree, RecordsInBothFormats) {
     tsv += r[0] + "\t" + r[1] + "\t" + r[2] + "\t" + r[3] + "\n";
     std::string path = r[0];
     size_t backslash = path.find('\\');
-    if (backslash != std::string::npos) path = path.substr(0, backslash + 1).append(path, backslash);
+    if (backslash != std::string::npos) {
+      path = path.substr(0, backslash + 1).append(path, backslash);
+    }
     json += "{\"path\":\"" + path + "\",\"kind\":\"" + r[1] + "\",\"version\":\"" + r[2] +
             "\",\"size\":" + r[3] + "}\n";
   }
