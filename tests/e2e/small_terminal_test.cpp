@@ -39,8 +39,7 @@ std::string Describe(const SeenCell& cell) {
 
 // The first cells of `rows` rows that look different on two terminals, from row `first_a` of one
 // and `first_b` of the other; empty when every cell looks the same.
-std::string Differences(const Terminal& a, int first_a, const Terminal& b, int first_b,
-                        int rows) {
+std::string Differences(const Terminal& a, int first_a, const Terminal& b, int first_b, int rows) {
   constexpr int kShown = 5;
   std::string differences;
   int found = 0;
