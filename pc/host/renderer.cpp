@@ -129,6 +129,13 @@ CellStyle StyleFor(uint8_t attribute, bool monochrome) {
   return s;
 }
 
+void Renderer::SetTerminalRows(int rows) {
+  int drawn = std::clamp(rows, 1, kRows);
+  if (drawn == rows_) return;
+  rows_ = drawn;
+  valid_ = false;
+}
+
 std::string Renderer::Frame(const ScreenState& screen) {
   std::string prefix;
   if (!valid_) {
@@ -168,13 +175,13 @@ std::string Renderer::Frame(const ScreenState& screen) {
 // that changed, each reached by the cheapest cursor move, and then the cursor.
 class Renderer::Pass {
  public:
-  Pass(const ScreenState& screen, State& state, std::array<Cell, kRows * kColumns>& shown,
+  Pass(const ScreenState& screen, int rows, State& state, std::array<Cell, kRows * kColumns>& shown,
        std::string& out)
-      : screen_(screen), st_(state), shown_(shown), out_(out) {}
+      : screen_(screen), rows_(rows), st_(state), shown_(shown), out_(out) {}
 
-  // Draws every cell that does not look as the terminal shows it.
+  // Draws every cell of the rows drawn that does not look as the terminal shows it.
   void DrawChangedCells() {
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < rows_; ++row) {
       for (int col = 0; col < kColumns; ++col) {
         int i = row * kColumns + col;
         char32_t glyph = GlyphAt(screen_, i);
@@ -188,10 +195,10 @@ class Renderer::Pass {
   }
 
   // Puts the emulated cursor on the terminal: its place and shape when it shows, and whether it
-  // shows.
+  // shows. A cursor on a row not drawn does not show.
   void ShowCursor() {
     bool visible = screen_.cursor_visible && screen_.cursor_row >= 0 &&
-                   screen_.cursor_row < kRows && screen_.cursor_col >= 0 &&
+                   screen_.cursor_row < rows_ && screen_.cursor_col >= 0 &&
                    screen_.cursor_col < kColumns && screen_.cursor_start <= screen_.cursor_end;
     if (visible) {
       MoveTo(screen_.cursor_row, screen_.cursor_col);
@@ -315,6 +322,7 @@ class Renderer::Pass {
   }
 
   const ScreenState& screen_;
+  const int rows_;
   State& st_;
   std::array<Cell, kRows * kColumns>& shown_;
   std::string& out_;
@@ -324,7 +332,7 @@ void Renderer::Draw(const ScreenState& screen, State& st, std::array<Cell, kRows
                     bool save_cursor, std::string& out) const {
   size_t start = out.size();
   const State before = st;
-  Pass pass(screen, st, shown, out);
+  Pass pass(screen, rows_, st, shown, out);
   pass.DrawChangedCells();
   if (!save_cursor) {
     pass.ShowCursor();
@@ -343,7 +351,7 @@ void Renderer::Draw(const ScreenState& screen, State& st, std::array<Cell, kRows
 
 std::string Renderer::Leave(const ScreenState& screen) const {
   std::string out = "\x1b[0m";
-  int row = std::clamp(screen.cursor_row, 0, kRows - 1);
+  int row = std::clamp(screen.cursor_row, 0, rows_ - 1);
   int col = std::clamp(screen.cursor_col, 0, kColumns - 1);
   out += Cup(row, col);
   if (state_.shape_sent) out += "\x1b[0 q";

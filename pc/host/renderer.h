@@ -1,6 +1,8 @@
 // Draws the emulated 80x25 text screen on an ANSI terminal at its top-left corner: cells become
 // UTF-8 glyphs and SGR colours, and only what differs from what the terminal already shows is
-// sent. Knows nothing of the terminal device itself; it produces the bytes to write.
+// sent. On a terminal of fewer than 25 rows it draws the screen's top rows that fit and never
+// addresses a row below them. Knows nothing of the terminal device itself; it produces the bytes
+// to write.
 #pragma once
 
 #include <array>
@@ -35,9 +37,14 @@ class Renderer {
   std::string Frame(const ScreenState& screen);
   // Forgets what the terminal shows (it was resized, or another program used it).
   void Invalidate() { valid_ = false; }
+  // The terminal's height: the screen's rows from the top that it has room for are drawn (all
+  // kRows on a terminal that tall or taller), the others not. A cursor on a row not drawn is
+  // hidden. A new height redraws everything with the next frame.
+  void SetTerminalRows(int rows);
   // The bytes that hand the terminal back after the last frame: attributes reset, the cursor
-  // shown in its usual shape where the emulated cursor stands, and a line end when the shell's
-  // prompt would otherwise land on painted text. Changes nothing in the renderer.
+  // shown in its usual shape where the emulated cursor stands (on the last row drawn when it
+  // stands below), and a line end when the shell's prompt would otherwise land on painted text.
+  // Changes nothing in the renderer.
   std::string Leave(const ScreenState& screen) const;
 
  private:
@@ -63,6 +70,7 @@ class Renderer {
             bool save_cursor, std::string& out) const;
 
   bool valid_ = false;
+  int rows_ = kRows;  // the screen's rows that are drawn, from the top
   State state_;
   std::array<Cell, kRows * kColumns> shown_{};
 };

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "dosname/path_text.h"
 #include "pc/host/clock.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr int kColoursNeeded = 8;  // the eight the colour scheme draws with, bright as bold
 constexpr int kEscWaitMs = 40;     // how long the rest of an escape sequence may take to arrive
 constexpr size_t kRestoreBytes = 256;
+// The fewest rows the screen is drawn on: all but row 25, the title line, which nothing needs.
+constexpr int kLeastRows = kRows - 1;
 
 // What the signal handlers need to give the terminal back, kept where they can reach it without
 // allocating: the modes to restore and the bytes that put the cursor and attributes right.
@@ -126,6 +130,15 @@ void RemoveHandlers() {
   }
 }
 
+// The terminal's size, or none when it does not tell one.
+std::optional<winsize> SizeOf(int fd) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return std::nullopt;
+  }
+  return size;
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalHost> TerminalHost::Open() {
@@ -215,16 +228,16 @@ void TerminalHost::Sleep(int ms) {
 }
 
 bool TerminalHost::TakeOver(std::string& why) {
-  winsize size{};
-  if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && size.ws_row != 0 &&
-      (size.ws_col < kColumns || size.ws_row < kRows)) {
-    why = "the terminal has " + std::to_string(size.ws_col) + " columns and " +
-          std::to_string(size.ws_row) + " rows; the screen needs " + std::to_string(kColumns) +
-          " columns and " + std::to_string(kRows) + " rows";
+  std::optional<winsize> size = SizeOf(fd_);
+  if (size && (size->ws_col < kColumns || size->ws_row < kLeastRows)) {
+    why = "the terminal has " + std::to_string(size->ws_col) + " columns and " +
+          std::to_string(size->ws_row) + " rows; the screen needs " + std::to_string(kColumns) +
+          " columns and " + std::to_string(kLeastRows) + " rows";
     return false;
   }
   EnterRawMode();
   taken_over_ = true;
+  renderer_.SetTerminalRows(size ? size->ws_row : kRows);
   renderer_.Invalidate();
   return true;
 }
@@ -233,6 +246,8 @@ void TerminalHost::Present(const ScreenState& screen) {
   if (!taken_over_) return;
   if (g_redraw) {
     g_redraw = 0;
+    // A terminal that grew or shrank gets the rows it has room for.
+    if (std::optional<winsize> size = SizeOf(fd_)) renderer_.SetTerminalRows(size->ws_row);
     renderer_.Invalidate();
   }
   std::string frame = renderer_.Frame(screen);

@@ -1,7 +1,9 @@
 // The host on the controlling terminal: the emulated screen drawn at the terminal's top-left, the
-// keyboard read in raw mode, the bell rung there. Whatever way the program ends (normal end,
-// error, SIGTERM, SIGHUP, SIGINT) the terminal gets its modes back, the cursor stands where the
-// emulated cursor stands, and what was painted stays on the main screen.
+// keyboard read in raw mode, the bell rung there. The terminal needs 80 columns and 24 rows; on
+// 24 rows row 25 (the title line) is not drawn, and a resize is followed. Whatever way the
+// program ends (normal end, error, SIGTERM, SIGHUP, SIGINT) the terminal gets its modes back,
+// the cursor stands where the emulated cursor stands, and what was painted stays on the main
+// screen.
 #pragma once
 
 #include <memory>

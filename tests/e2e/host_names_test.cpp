@@ -75,7 +75,7 @@ TEST_F(HostNames, PakscanListsEveryNameOnceAndNoNameActsOnTheTerminal) {
   StartCommand({bin_ + "/pakscan"});
   EXPECT_EQ(Finish(), 0);
   const Terminal& t = *term_;
-  EXPECT_TRUE(ShowsRows(t, 1, "\n" + Listing("\n")));
+  EXPECT_TRUE(ShowsRows(t, 1, Listing("\n")));
   EXPECT_EQ(t.CursorRow(), 4 + static_cast<int>(std::size(kHostile)));
   EXPECT_EQ(t.bells(), 0);
   EXPECT_EQ(t.output().find("\x1B]"), std::string::npos) << "a window title sequence";

@@ -1,5 +1,5 @@
-// PACKDESK's surroundings: its usage text, a monochrome terminal, no terminal at all, and a
-// terminal too small for its screen.
+// PACKDESK's surroundings: its usage text, a monochrome terminal and no terminal at all (small
+// terminals: small_terminal_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -165,27 +165,6 @@ TEST_F(PackdeskHost, WithoutATerminalAChildAskingForMoreKeysEnds) {
   EXPECT_NE(run.out.find("first: O\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("no second key\n"), std::string::npos) << run.out;
   EXPECT_EQ(work_.Read("PROG.EXE"), before_);
-}
-
-// On a terminal smaller than 80 by 25 PACKDESK says so in one line and does nothing else.
-TEST_F(PackdeskHost, TerminalTooSmall) {
-  struct Size {
-    int rows, columns;
-  };
-  for (Size size : {Size{24, 80}, Size{25, 79}}) {
-    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
-    Prog("RELOCS.EXE");
-    Terminal t(size.rows, size.columns);
-    t.Start({bin_ + "/packdesk", "prog"}, work_.path(), env_);
-    EXPECT_EQ(t.WaitExit(30s), 10);
-    const std::string message = "packdesk: the terminal has " + std::to_string(size.columns) +
-                                " columns and " + std::to_string(size.rows) +
-                                " rows; the screen needs 80 columns and 25 rows";
-    EXPECT_EQ(t.output(), message + "\r\n");
-    EXPECT_EQ(work_.Names(), std::vector<std::string>{"PROG.EXE"});
-    EXPECT_EQ(work_.Read("PROG.EXE"), before_);
-    EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
-  }
 }
 
 }  // namespace

@@ -407,7 +407,10 @@ TEST_F(PakscanTree, RecordsInBothFormats) {
   for (const std::vector<std::string>& r : Records()) {
     tsv += r[0] + "\t" + r[1] + "\t" + r[2] + "\t" + r[3] + "\n";
     std::string path = r[0];
-    if (path.find('\\') != std::string::npos) path.insert(path.find('\\'), "\\");
+    size_t backslash = path.find('\\');
+    if (backslash != std::string::npos) {
+      path = path.substr(0, backslash + 1).append(path, backslash);
+    }
     json += "{\"path\":\"" + path + "\",\"kind\":\"" + r[1] + "\",\"version\":\"" + r[2] +
             "\",\"size\":" + r[3] + "}\n";
   }

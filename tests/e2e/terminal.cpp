@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -93,6 +94,17 @@ void Terminal::Start(const std::vector<std::string>& argv, const std::string& di
 void Terminal::Type(const std::string& bytes) {
   Pump(0);
   (void)!::write(master_, bytes.data(), bytes.size());
+}
+
+void Terminal::Resize(int rows, int columns) {
+  Pump(20);
+  rows_ = rows;
+  columns_ = columns;
+  screen_.Resize(rows, columns);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(columns);
+  if (::ioctl(master_, TIOCSWINSZ, &ws) != 0) throw std::runtime_error("TIOCSWINSZ");
 }
 
 void Terminal::Pump(int wait_ms) {

@@ -1,5 +1,6 @@
-// A user's terminal for end-to-end tests: runs an installed program on a pseudo-terminal of
-// 80x25, types keys into it, and reads the screen back through a terminal emulator.
+// A user's terminal for end-to-end tests: runs an installed program on a pseudo-terminal (80x25
+// unless told otherwise, and resizable), types keys into it, and reads the screen back through a
+// terminal emulator.
 #pragma once
 
 #include <sys/types.h>
@@ -41,6 +42,9 @@ class Terminal {
              const std::map<std::string, std::string>& env = {});
   // Sends bytes as typed keys.
   void Type(const std::string& bytes);
+  // The user resizes the terminal: what the program wrote so far is read at the old size, then
+  // the emulator and the pseudo-terminal take the new one, and the program gets SIGWINCH.
+  void Resize(int rows, int columns);
   // Reads output until the screen holds `text` somewhere; false on time-out.
   bool WaitFor(const std::string& text, std::chrono::milliseconds timeout);
   // Reads output until the cursor stands at row r, column c and is shown; false on time-out.
@@ -63,6 +67,8 @@ class Terminal {
   int ShownCursorColumn() const { return screen_.shown_cursor_col() + 1; }
   // Every row numbered, for failure messages.
   std::string Screen() const;
+  // The rows that scrolled off the top, oldest first, trailing blanks removed.
+  const std::vector<std::string>& ScrolledOff() const { return screen_.scrolled_off(); }
   int bells() const { return screen_.bells(); }
   // Everything the program wrote, as raw bytes.
   const std::string& output() const { return output_; }

@@ -14,7 +14,8 @@ std::vector<std::string> Box(const std::vector<std::string>& inside) {
   std::vector<std::string> box;
   box.push_back("\xD6" + std::string(50, '\xC4') + "\xB7");
   for (size_t i = 0; i < 9; ++i) {
-    box.push_back("\xBA" + Pad(i < inside.size() ? inside[i] : "", 50) + "\xBA");
+    const std::string line = Pad(i < inside.size() ? inside[i] : "", 50);
+    box.push_back("\xBA" + line + "\xBA");
   }
   box.push_back("\xD3" + std::string(50, '\xC4') + "\xBD");
   return box;

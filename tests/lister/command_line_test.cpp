@@ -116,6 +116,7 @@ TEST_F(SpecDirTest, FullPathOfTheSpecification) {
   fs::current_path(dir / "tools");
   const std::string tools = DosDir(dir / "tools");
   const std::string parent = DosDir(dir);
+  const std::string tools_path = (dir / "tools").string();
   struct Case {
     std::string tail;
     std::string spec_dir;
@@ -130,7 +131,7 @@ TEST_F(SpecDirTest, FullPathOfTheSpecification) {
       {" \\*.exe", "C:\\"},
       {" c:\\x\\..\\..\\..\\*.exe", "C:\\"},  // ".." never removes the drive
       {" /tmp/x/*.exe", "C:\\TMP\\X\\"},
-      {" " + (dir / "tools").string() + "/*.exe", tools},
+      {" " + tools_path + "/*.exe", tools},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("tail \"" + c.tail + "\"");

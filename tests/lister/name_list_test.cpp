@@ -42,7 +42,10 @@ TEST(NameOrder, BytesAsUnsignedValuesShorterFirst) {
 // they came in.
 TEST(NameList, EveryInsertionKeepsOrderLinksAndArrival) {
   std::vector<std::string> names;
-  for (int i = 0; i < 300; ++i) names.push_back("N" + std::to_string(i % 120) + ".EXE");
+  for (int i = 0; i < 300; ++i) {
+    const std::string number = std::to_string(i % 120);
+    names.push_back("N" + number + ".EXE");
+  }
   std::shuffle(names.begin(), names.end(), std::mt19937(7));
 
   ReleaseNameList();

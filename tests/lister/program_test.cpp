@@ -56,7 +56,8 @@ TEST_F(ProgramTest, ManyLinesBeforeAnErrorAllReachTheFile) {
   // More text than one buffer holds, then an error box.
   std::string lines;
   for (int i = 10000; i < 12000; ++i) {
-    std::string name = "F" + std::to_string(i) + ".EXE";
+    const std::string number = std::to_string(i);
+    std::string name = "F" + number + ".EXE";
     MakeExe(name, "LZ91");
     lines += "LZEXE Ver. 0.91: " + name + "\r\n";
   }
@@ -100,7 +101,7 @@ TEST_F(ProgramTest, ListingOnTheTerminalItself) {
   std::string shown = pc::Cp437ToUtf8(Box("Files in " + DosDir(dir) + " compressed by LZEXE") +
                                       "LZEXE Ver. 0.91: A.EXE\r\n");
   for (size_t at = 0; (at = shown.find('\n', at)) != std::string::npos; at += 2) {
-    shown.insert(at, "\r");
+    shown.insert(at, 1, '\r');
   }
   EXPECT_EQ(run.terminal, kClearAndHome + shown);
 }

@@ -18,6 +18,16 @@ int ColorNumber(const VTermColor& color, bool foreground) {
   return -2;  // an RGB colour: the renderer never sends one
 }
 
+// The text of a row of cells, UTF-8, trailing blanks removed.
+std::string RowText(const VTermScreenCell* cells, int columns) {
+  std::string text;
+  for (int c = 0; c < columns; ++c) {
+    AppendUtf8(text, cells[c].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[c].chars[0]));
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 }  // namespace
 
 VtermScreen::VtermScreen(int rows, int columns)
@@ -52,6 +62,10 @@ VtermScreen::VtermScreen(int rows, int columns)
     ++static_cast<VtermScreen*>(self)->bells_;
     return 1;
   };
+  callbacks.sb_pushline = [](int width, const VTermScreenCell* cells, void* self) {
+    static_cast<VtermScreen*>(self)->scrolled_off_.push_back(RowText(cells, width));
+    return 1;
+  };
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_output_set_callback(
       vt_,
@@ -71,6 +85,12 @@ VtermScreen::~VtermScreen() {
 void VtermScreen::Feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
+}
+
+void VtermScreen::Resize(int rows, int columns) {
+  vterm_set_size(vt_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+  columns_ = columns;
 }
 
 void VtermScreen::OnAnswer(std::function<void(std::string_view)> answer) {

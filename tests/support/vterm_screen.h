@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -20,6 +21,9 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void Feed(std::string_view bytes);
+  // The terminal was resized, as a user drags its window: rows that no longer fit below the
+  // cursor's go off the top, as on a terminal emulator.
+  void Resize(int rows, int columns);
   // Where the terminal's answers to queries go (nowhere until this is called), as a terminal
   // would type them back.
   void OnAnswer(std::function<void(std::string_view)> answer);
@@ -38,6 +42,8 @@ class VtermScreen {
   Look At(int row, int column) const;  // 0-based
   // A row's text as UTF-8, trailing blanks removed.
   std::string Row(int row) const;
+  // The rows that scrolled off the top, oldest first, as Row gives them.
+  const std::vector<std::string>& scrolled_off() const { return scrolled_off_; }
 
   int cursor_row() const;  // 0-based
   int cursor_col() const;
@@ -62,6 +68,7 @@ class VtermScreen {
   bool cursor_blink_ = false;
   bool altscreen_used_ = false;
   int bells_ = 0;
+  std::vector<std::string> scrolled_off_;
 };
 
 }  // namespace pc::test

@@ -291,7 +291,10 @@ uint64_t SignalBit(int sig) {
 // the program's own thread, and none is left once the machine goes, even with a search stopped
 // half-way through a batch they were working on.
 TEST_F(Lookahead, HelperThreadsEndWithTheirMachine) {
-  for (int i = 0; i < 3000; ++i) MakeFile("F" + std::to_string(i) + ".EXE");
+  for (int i = 0; i < 3000; ++i) {
+    const std::string number = std::to_string(i);
+    MakeFile("F" + number + ".EXE");
+  }
   {
     pc::VirtualHost host;
     pc::Machine machine(host);
@@ -316,7 +319,10 @@ TEST_F(Lookahead, HelperThreadsEndWithTheirMachine) {
 // threads to spare: the look-ups go on without the help refused.
 TEST_F(Lookahead, ALargeDirectoryIsListedWholeWhenThreadsAreRefused) {
   constexpr int kFiles = 2500;  // a batch and more, so that one is looked up beside the program
-  for (int i = 0; i < kFiles; ++i) MakeFile("F" + std::to_string(i) + ".EXE", "MZ");
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string number = std::to_string(i);
+    MakeFile("F" + number + ".EXE", "MZ");
+  }
   const std::map<std::string, uint8_t> expected = Search("*.*");
   ASSERT_EQ(expected.size(), kFiles + 2u);
   struct Case {

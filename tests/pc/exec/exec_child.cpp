@@ -29,7 +29,10 @@ void Write(std::string_view text) {
 
 std::string Join(int argc, char** argv, int from) {
   std::string text;
-  for (int i = from; i < argc; ++i) text += (i > from ? " " : "") + std::string(argv[i]);
+  for (int i = from; i < argc; ++i) {
+    if (i > from) text += ' ';
+    text += argv[i];
+  }
   return text;
 }
 

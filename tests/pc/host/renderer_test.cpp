@@ -44,11 +44,12 @@ int Palette(int pc_color) {
   return pc_color < 8 ? kAnsi[pc_color] : 8 + kAnsi[pc_color - 8];
 }
 
-// Every cell of the terminal's 80x25 corner looks as the picture's cell does.
-void ExpectShows(const VtermScreen& term, Picture& picture) {
+// Every cell of the terminal's 80-column corner, over the picture's first `rows` rows, looks as
+// the picture's cell does.
+void ExpectShows(const VtermScreen& term, Picture& picture, int rows = kRows) {
   const ScreenState& s = picture.screen();
   int wrong = 0;
-  for (int row = 0; row < kRows && wrong < 5; ++row) {
+  for (int row = 0; row < rows && wrong < 5; ++row) {
     for (int col = 0; col < kColumns && wrong < 5; ++col) {
       size_t i = static_cast<size_t>(row * kColumns + col) * 2;
       uint8_t ch = s.cells[i], attr = s.cells[i + 1];
@@ -135,16 +136,23 @@ TEST(Renderer, MonochromeAttributesShowAsNormalBrightUnderlineReverseAndBlink) {
   }
 }
 
+// On a terminal of 24 rows the same bytes go to a terminal of 25 as well: its row 25 stays blank
+// and its cursor never stands there, so the stream never addresses row 25.
 TEST(Renderer, ChangedFramesKeepTheTerminalEqualToTheScreenAndUnchangedOnesSendNothing) {
+  struct Size {
+    int rows, columns;
+  };
   std::mt19937 random(1234);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  for (int width : {kColumns, 120}) {
+  for (Size size : {Size{kRows, kColumns}, Size{kRows, 120}, Size{kRows - 1, kColumns}}) {
     for (bool mono : {false, true}) {
-      SCOPED_TRACE(std::string(mono ? "monochrome" : "colour") + ", terminal width " +
-                   std::to_string(width));
+      SCOPED_TRACE(std::string(mono ? "monochrome" : "colour") + ", terminal of " +
+                   std::to_string(size.columns) + "x" + std::to_string(size.rows));
       Picture picture(mono);
       Renderer renderer;
-      VtermScreen term(kRows, width);
+      renderer.SetTerminalRows(size.rows);
+      VtermScreen term(size.rows, size.columns);
+      VtermScreen taller(kRows, size.columns);
       const uint8_t attrs[] = {0x07, 0x0C, 0x4F, 0xCF, 0x70, 0x01, 0x0F, 0x1E, 0x00, 0x87};
       for (int frame = 0; frame < 200; ++frame) {
         int changes = frame % 10 == 0 ? 300 : pick(6);
@@ -161,13 +169,21 @@ TEST(Renderer, ChangedFramesKeepTheTerminalEqualToTheScreenAndUnchangedOnesSendN
           picture.state.cursor_col = pick(kColumns);
           picture.state.cursor_visible = pick(4) != 0;
         }
-        term.Feed(renderer.Frame(picture.screen()));
-        ExpectShows(term, picture);
-        if (picture.state.cursor_visible) {
+        const std::string bytes = renderer.Frame(picture.screen());
+        term.Feed(bytes);
+        taller.Feed(bytes);
+        ExpectShows(term, picture, size.rows);
+        const bool shown = picture.state.cursor_visible && picture.state.cursor_row < size.rows;
+        if (shown) {
           ASSERT_EQ(term.cursor_row(), picture.state.cursor_row) << "frame " << frame;
           ASSERT_EQ(term.cursor_col(), picture.state.cursor_col) << "frame " << frame;
         }
-        ASSERT_EQ(term.cursor_visible(), picture.state.cursor_visible) << "frame " << frame;
+        ASSERT_EQ(term.cursor_visible(), shown) << "frame " << frame;
+        ASSERT_TRUE(term.scrolled_off().empty()) << "frame " << frame;
+        if (size.rows < kRows) {
+          ASSERT_EQ(taller.Row(kRows - 1), "") << "frame " << frame;
+          ASSERT_LT(taller.cursor_row(), size.rows) << "frame " << frame;
+        }
         ASSERT_EQ(renderer.Frame(picture.screen()), "") << "frame " << frame;
         if (HasFailure()) return;
       }
@@ -183,6 +199,8 @@ TEST(Renderer, CursorShowsWhereItStandsInItsShapeOrNotAtAll) {
     bool mono;
     int shape;  // VTERM_PROP_CURSORSHAPE: 1 block, 2 underline
     bool shown;
+    int row = 12;  // 0-based
+    int terminal_rows = kRows;
   };
   const Case cases[] = {
       {"colour underline", 6, 7, true, false, 2, true},
@@ -191,21 +209,26 @@ TEST(Renderer, CursorShowsWhereItStandsInItsShapeOrNotAtAll) {
       {"monochrome block", 0, 13, true, true, 1, true},
       {"hidden by bit 5", 6, 7, false, false, 0, false},
       {"start below end", 7, 2, true, false, 0, false},
+      {"on row 25 of a 25-row terminal", 6, 7, true, false, 2, true, kRows - 1},
+      {"on row 24 of a 24-row terminal", 6, 7, true, false, 2, true, kRows - 2, kRows - 1},
+      {"on row 25 of a 24-row terminal: not drawn", 6, 7, true, false, 0, false, kRows - 1,
+       kRows - 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Picture picture(c.mono);
-    picture.state.cursor_row = 12;
+    picture.state.cursor_row = c.row;
     picture.state.cursor_col = 40;
     picture.state.cursor_start = c.start;
     picture.state.cursor_end = c.end;
     picture.state.cursor_visible = c.visible;
     Renderer renderer;
-    VtermScreen term(kRows, kColumns);
+    renderer.SetTerminalRows(c.terminal_rows);
+    VtermScreen term(c.terminal_rows, kColumns);
     term.Feed(renderer.Frame(picture.screen()));
     EXPECT_EQ(term.cursor_visible(), c.shown);
     if (c.shown) {
-      EXPECT_EQ(term.cursor_row(), 12);
+      EXPECT_EQ(term.cursor_row(), c.row);
       EXPECT_EQ(term.cursor_col(), 40);
       EXPECT_EQ(term.cursor_shape(), c.shape);
       EXPECT_TRUE(term.cursor_blinks());
@@ -228,6 +251,45 @@ TEST(Renderer, InvalidatedTerminalIsClearedAndRedrawnOnTheMainScreen) {
   term.Feed(renderer.Frame(picture.screen()));
   ExpectShows(term, picture);
   EXPECT_FALSE(term.alternate_screen_used());
+}
+
+// A terminal that shrinks to 24 rows or grows to 25 during the run is drawn with or without row
+// 25, and the cursor on row 25 shows only where that row is drawn.
+TEST(Renderer, TerminalThatGrowsOrShrinksIsRedrawnWithTheRowsItHasRoomFor) {
+  Picture picture;
+  picture.Text(0, 0, " COMPRESS PROG.EXE", 0x4F);
+  for (int col = 0; col < kColumns; ++col) picture.Put(kRows - 2, col, 0xC4, 0x0C);
+  picture.Text(kRows - 1, 31, "PACKDESK, v 3.00", 0x4F);
+  picture.state.cursor_row = kRows - 1;
+  picture.state.cursor_col = 47;
+  Renderer renderer;
+  renderer.SetTerminalRows(kRows - 1);
+  VtermScreen term(kRows - 1, kColumns);
+  term.Feed(renderer.Frame(picture.screen()));
+  ExpectShows(term, picture, kRows - 1);
+  EXPECT_FALSE(term.cursor_visible());
+
+  term.Resize(kRows, kColumns);
+  renderer.SetTerminalRows(kRows);
+  term.Feed(renderer.Frame(picture.screen()));
+  ExpectShows(term, picture);
+  EXPECT_TRUE(term.cursor_visible());
+  EXPECT_EQ(term.cursor_row(), kRows - 1);
+  EXPECT_EQ(term.cursor_col(), 47);
+
+  term.Resize(kRows - 1, kColumns);  // the emulator moves the rows up to keep the cursor
+  renderer.SetTerminalRows(kRows - 1);
+  term.Feed(renderer.Frame(picture.screen()));
+  ExpectShows(term, picture, kRows - 1);
+  EXPECT_FALSE(term.cursor_visible());
+  renderer.SetTerminalRows(kRows - 1);
+  EXPECT_EQ(renderer.Frame(picture.screen()), "") << "the same height redraws nothing";
+
+  renderer.SetTerminalRows(60);  // taller than the screen: all 25 rows, and nothing below
+  VtermScreen tall(60, kColumns);
+  tall.Feed(renderer.Frame(picture.screen()));
+  ExpectShows(tall, picture);
+  EXPECT_EQ(tall.cursor_row(), kRows - 1);
 }
 
 TEST(Renderer, LeavingPutsTheCursorAtTheEmulatedCursorAndTheShellPromptBelowPaintedText) {
@@ -268,6 +330,51 @@ TEST(Renderer, LeavingPutsTheCursorAtTheEmulatedCursorAndTheShellPromptBelowPain
     VtermScreen::Look prompt = term.At(c.term_row, c.term_col);
     EXPECT_EQ(prompt.fg, -1) << "attributes are reset for the shell";
     EXPECT_EQ(prompt.bg, -1);
+  }
+}
+
+// On a 24-row terminal the cursor is given back on row 24 at the latest. Where that row is
+// painted, the line end for the shell's prompt scrolls the screen up by one row: the picture
+// stays whole, its first row in the terminal's scrollback. Row 25 is blank, as PACKDESK leaves
+// it.
+TEST(Renderer, LeavingA24RowTerminalPutsThePromptBelowTheLastDrawnRow) {
+  struct Case {
+    const char* what;
+    int row;         // the emulated cursor's row, 0-based
+    bool scrolls;    // the prompt's line end scrolls the screen up
+    int prompt_row;  // the terminal's row of the prompt
+  };
+  const Case cases[] = {
+      {.what = "cursor on row 24, the separator", .row = 23, .scrolls = true, .prompt_row = 23},
+      {.what = "cursor on row 25, not drawn", .row = 24, .scrolls = true, .prompt_row = 23},
+      {.what = "cursor on a blank row", .row = 10, .scrolls = false, .prompt_row = 10},
+  };
+  constexpr int kTerminalRows = kRows - 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picture picture;
+    picture.Text(0, 0, " COMPRESS PROG.EXE", 0x4F);
+    for (int col = 0; col < kColumns; ++col) picture.Put(kTerminalRows - 1, col, 0xC4, 0x0C);
+    picture.state.cursor_row = c.row;
+    picture.state.cursor_col = 0;
+    Renderer renderer;
+    renderer.SetTerminalRows(kTerminalRows);
+    VtermScreen term(kTerminalRows, kColumns);
+    term.Feed(renderer.Frame(picture.screen()));
+    term.Feed(renderer.Leave(picture.screen()));
+    if (c.scrolls) {
+      EXPECT_EQ(term.scrolled_off(), std::vector<std::string>{" COMPRESS PROG.EXE"});
+      std::string separator;
+      for (int col = 0; col < kColumns; ++col) separator += "─";
+      EXPECT_EQ(term.Row(kTerminalRows - 2), separator) << "row 24, one row up";
+      EXPECT_EQ(term.Row(kTerminalRows - 1), "") << "the prompt's row";
+    } else {
+      EXPECT_TRUE(term.scrolled_off().empty());
+      ExpectShows(term, picture, kTerminalRows);
+    }
+    EXPECT_EQ(term.cursor_row(), c.prompt_row);
+    EXPECT_EQ(term.cursor_col(), 0);
+    EXPECT_TRUE(term.cursor_visible());
   }
 }
 

@@ -1,7 +1,8 @@
 // A small program on the emulated PC for the terminal tests, run on a pseudo-terminal or without
 // one. The first word of its command line picks what it does:
-//   paint  paints "READY" on row 1 and text on row 3, puts the cursor on row 5, column 10, then
-//          shows the key word of every key typed on row 10 until q or Esc ends it;
+//   paint  paints "READY" on row 1, text on row 3 and "TITLE" on row 25, puts the cursor on
+//          row 5, column 10, then shows the key word of every key typed on row 10 until q or
+//          Esc ends it;
 //   wait   writes a line and waits for q or Esc without touching the screen;
 //   lines  writes two lines of console output and ends;
 //   clear  clears the screen through the BIOS, homes the cursor and writes one line;
@@ -42,6 +43,7 @@ void ProbeMain() {
   if (tail == " paint") {
     Put(0, 0, "READY", 0x4F);
     Put(2, 0, "painted text", 0x0C);
+    Put(pc::kRows - 1, 0, "TITLE", 0x4F);
     pc::bios::SetCursorPosition(0, 4, 9);
     std::string keys = "KEYS";
     for (;;) {

@@ -130,6 +130,17 @@ class PtyRun {
     return static_cast<bool>(stat >> pid >> name >> state) && state != "Z";
   }
 
+  // The user resizes the terminal: what is on its way arrives first, then the emulator and the
+  // pseudo-terminal take the new size, and the kernel tells the program (SIGWINCH).
+  void Resize(int rows, int columns) {
+    Read(20);
+    term_.Resize(rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (::ioctl(master_, TIOCSWINSZ, &size) != 0) ADD_FAILURE() << "resizing failed";
+  }
+
   void Type(std::string_view bytes) {
     if (::write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "typing failed";
   }
@@ -298,16 +309,57 @@ TEST(TerminalHost, StoppedProgramGivesTheTerminalBackAndRedrawsWhenContinued) {
 }
 
 TEST(TerminalHost, TooSmallTerminalGetsAOneLineMessageAndNothingChanges) {
-  PtyRun run("paint", 20, 70);
+  struct Size {
+    int rows, columns;
+  };
+  for (Size size : {Size{20, 70}, Size{kRows - 2, kColumns}, Size{kRows, kColumns - 1}}) {
+    const std::string shape =
+        std::to_string(size.columns) + " columns and " + std::to_string(size.rows) + " rows";
+    SCOPED_TRACE(shape);
+    PtyRun run("paint", size.rows, size.columns);
+    int status = run.End();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == pc::kTerminalTooSmallStatus)
+        << "status " << status;
+    EXPECT_EQ(run.output(), "terminal_probe: the terminal has " + shape +
+                                "; the screen needs 80 columns and 24 rows\r\n");
+    EXPECT_TRUE(run.ModesRestored());
+  }
+}
+
+// On 24 rows the screen's rows 1 to 24 are drawn and row 25 not at all; a terminal that grows
+// to 25 rows gets row 25, and one that shrinks back loses it again.
+TEST(TerminalHost, A24RowTerminalShowsRows1To24AndAResizeAcross25IsFollowed) {
+  constexpr int kShort = kRows - 1;
+  PtyRun run("paint", kShort, kColumns);
+  ASSERT_TRUE(run.WaitForText(0, "READY"));
+  // `scrolled` rows have left the top by the emulator's own resizing, none by the program.
+  auto expect_rows_1_to_24 = [&](const char* when, size_t scrolled) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(run.term().Row(0), "READY");
+    EXPECT_EQ(run.term().Row(2), "painted text");
+    EXPECT_EQ(run.term().Row(kShort - 1), "") << "row 25 was drawn onto row 24";
+    EXPECT_EQ(run.term().scrolled_off().size(), scrolled);
+    EXPECT_EQ(run.term().cursor_row(), 4);
+    EXPECT_EQ(run.term().cursor_col(), 9);
+  };
+  expect_rows_1_to_24("24 rows from the start", 0);
+
+  run.Resize(kRows, kColumns);
+  ASSERT_TRUE(run.WaitForText(kRows - 1, "TITLE")) << "grown to 25 rows";
+  EXPECT_EQ(run.term().Row(0), "READY");
+
+  run.Resize(kShort, kColumns);
+  const size_t scrolled = run.term().scrolled_off().size();
+  run.Type("x");  // the key shows on row 10 once the program has drawn after the resize
+  ASSERT_TRUE(run.WaitForText(9, "2D78"));
+  expect_rows_1_to_24("shrunk back to 24 rows", scrolled);
+
+  run.Type("q");
   int status = run.End();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == pc::kTerminalTooSmallStatus)
-      << "status " << status;
-  EXPECT_NE(run.output().find("the terminal has 70 columns and 20 rows; the screen needs 80 "
-                              "columns and 25 rows"),
-            std::string::npos)
-      << run.output();
-  EXPECT_EQ(run.output().find('\x1b'), std::string::npos) << "nothing was drawn";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_TRUE(run.ModesRestored());
+  EXPECT_EQ(run.term().cursor_row(), 5) << "the prompt below the cursor's painted row";
+  EXPECT_EQ(run.term().Row(kShort - 1), "");
 }
 
 TEST(TerminalHost, LineOutputLeavesALineTerminalAndABiosClearOnlyClearsIt) {
@@ -335,7 +387,7 @@ TEST(TerminalHost, WithoutATerminalTheScreenIsWrittenAsTextAtTheEnd) {
   std::string painted = RunHeadless("paint", status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended input reads as Esc";
   std::string rows = "READY\n\npainted text\n\n\n\n\n\n\nKEYS 011B\n";
-  rows += std::string(15, '\n');
+  rows += std::string(14, '\n') + "TITLE\n";
   EXPECT_EQ(painted, rows);
 
   std::string listing = RunHeadless("clear", status);

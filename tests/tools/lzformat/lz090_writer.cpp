@@ -1,6 +1,7 @@
 // 0.90 layout for decoder tests.
 #include "lz090_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -69,11 +70,11 @@ std::vector<uint8_t> WriteLz090(const lzformat::ExeFile& exe) {
   h.reloc_offset = 0x1C;
   std::memcpy(h.packer_id, kSignature090, 4);
 
-  std::vector<uint8_t> file(sizeof h);
+  std::vector<uint8_t> file(size + exe.trailer.size());
   std::memcpy(file.data(), &h, sizeof h);
-  file.insert(file.end(), stream.begin(), stream.end());
-  file.insert(file.end(), stub.begin(), stub.end());
-  file.insert(file.end(), exe.trailer.begin(), exe.trailer.end());
+  auto rest = std::copy(stream.begin(), stream.end(), file.begin() + sizeof h);
+  rest = std::copy(stub.begin(), stub.end(), rest);
+  std::copy(exe.trailer.begin(), exe.trailer.end(), rest);
   return file;
 }
 
