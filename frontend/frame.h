@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/exit_status.h"
+
 namespace packdesk {
 
 // Rows and columns of the fixed layout.
@@ -24,24 +26,6 @@ inline constexpr int16_t kErrorRow = 19;
 inline constexpr int16_t kNoticeRow = 23;
 inline constexpr int16_t kNoticeColumn = 12;  // (80 - 56) / 2
 inline constexpr int16_t kTitleRow = 25;
-
-// How a run ends, as the exit status a calling script sees. The numbers 5, 6 and 8 are left to
-// the DOS error codes with which a failed write of the final screen ends the program, 10 and 70
-// to the emulated PC's own endings (pc/exit_status.h).
-enum class ExitStatus : uint8_t {
-  kFinished = 0,      // a summary of what was done, or the user chose to stop
-  kNotReachable = 1,  // the access check could not reach the file
-  kRefused = 2,       // an outside program refused the file, or the file to work on was not found
-  kUnsuccessful = 3,  // the compressor said that compression did not pay
-  kNotRun = 4,        // an outside program was not run: the command interpreter did not find it
-                      // or could not start it, could not be started itself, the command was too
-                      // long, or the file the program would make (the converted EXE file, the
-                      // temporary file) exists already
-  kNoResult = 7,      // an outside program ran but left no result: the compressor ended without
-                      // its sizes or with an error, the decompressor wrote no program
-  kFileFailed = 9,    // a file step of PACKDESK's own could not be done: a rename failed, or the
-                      // temporary file could not be created
-};
 
 // Writes a text at a row and column of page 0 in an attribute, through the working text.
 void Print(const std::string& text, int16_t row, int16_t column, int16_t attribute);
