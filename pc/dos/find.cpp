@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "dosname/host_names.h"
@@ -128,71 +129,80 @@ void ForgetAhead(Search& s) {
 }
 
 // The next entry of the search that matches, into the transfer area.
-Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
-  if (s.single) {
-    if (s.stage == kDone) return Status::Failure(Error::kNoMoreFiles);
-    std::string host_name;
-    struct stat st {};
-    int error = FindEntry(s.dir, s.pattern, host_name, st);
-    if (error == ENOENT || error == ENOTDIR) return Status::Failure(Error::kNoMoreFiles);
-    if (error != 0) return HostFailure(error, Transfer::kRead);
-    s.stage = kDone;
-    uint8_t attributes =
-        DosAttributes(JoinHostPath(s.dir, host_name), st, State().attribute_records);
-    if (!Selected(attributes, s.attributes)) return Status::Failure(Error::kNoMoreFiles);
-    ++s.delivered;
-    Report(dta, serial, s, dosname::DosName(host_name), st, attributes);
-    return Status::Success();
+// A search for one plain name: its entry, matched as names are, once.
+Attempt AdvanceSingle(uint32_t serial, Search& s, FindData& dta) {
+  if (s.stage == kDone) return Status::Failure(Error::kNoMoreFiles);
+  std::string host_name;
+  struct stat st {};
+  int error = FindEntry(s.dir, s.pattern, host_name, st);
+  if (error == ENOENT || error == ENOTDIR) return Status::Failure(Error::kNoMoreFiles);
+  if (error != 0) return HostFailure(error, Transfer::kRead);
+  s.stage = kDone;
+  uint8_t attributes = DosAttributes(JoinHostPath(s.dir, host_name), st, State().attribute_records);
+  if (!Selected(attributes, s.attributes)) return Status::Failure(Error::kNoMoreFiles);
+  ++s.delivered;
+  Report(dta, serial, s, dosname::DosName(host_name), st, attributes);
+  return Status::Success();
+}
+
+// "." or "..", reported when the pattern and the attributes select it; nothing when they do not.
+std::optional<Attempt> DotEntry(uint32_t serial, Search& s, FindData& dta, const std::string& name,
+                                const std::string& path) {
+  std::string cp437 = dosname::DosName(name);
+  if (!MatchesDosPattern(s.pattern, cp437)) return std::nullopt;
+  struct stat st {};
+  if (hostfs::Stat(path, st) != 0) {
+    if (errno == ENOENT) return std::nullopt;  // gone since the directory was read
+    return HostFailure(errno, Transfer::kRead);
   }
+  uint8_t attributes = DosAttributes(path, st, State().attribute_records);
+  if (!Selected(attributes, s.attributes)) return std::nullopt;
+  ++s.delivered;
+  Report(dta, serial, s, cp437, st, attributes);
+  return Status::Success();
+}
+
+// The next entry of the listing read ahead, reported when the attributes select it; nothing when
+// they do not, or when the listing has ended (the search is then done).
+std::optional<Attempt> ListedEntry(uint32_t serial, Search& s, FindData& dta) {
+  if (s.taken == s.ahead.size()) ReadAhead(s);
+  if (s.taken == s.ahead.size()) {
+    if (s.listing_error != 0) return HostFailure(s.listing_error, Transfer::kRead);
+    s.stage = kDone;
+    return std::nullopt;
+  }
+  EntryLookup& e = s.ahead[s.taken++];
+  if (e.error == ENOENT) return std::nullopt;  // gone since the directory was read, or dangling
+  if (e.error != 0) return HostFailure(e.error, Transfer::kRead);
+  State().attribute_records.Keep(e.path, e.st, e.record);
+  uint8_t attributes = DosAttributesOf(e.st, e.record.record);
+  if (!Selected(attributes, s.attributes)) return std::nullopt;
+  ++s.delivered;
+  size_t name_at = s.dir.back() == '/' ? s.dir.size() : s.dir.size() + 1;
+  Report(dta, serial, s, dosname::DosName(e.path.substr(name_at)), e.st, attributes);
+  return Status::Success();
+}
+
+Attempt Advance(uint32_t serial, Search& s, FindData& dta) {
+  if (s.single) return AdvanceSingle(serial, s, dta);
   for (;;) {
-    std::string name;  // host spelling
-    std::string path;
+    std::optional<Attempt> found;
     switch (s.stage) {
       case kDot:
         s.stage = kDotDot;
-        if (s.root) continue;
-        name = ".";
-        path = s.dir;
+        if (!s.root) found = DotEntry(serial, s, dta, ".", s.dir);
         break;
       case kDotDot:
         s.stage = kEntries;
-        if (s.root) continue;
-        name = "..";
-        path = JoinHostPath(s.dir, "..");
+        if (!s.root) found = DotEntry(serial, s, dta, "..", JoinHostPath(s.dir, ".."));
         break;
-      case kEntries: {
-        if (s.taken == s.ahead.size()) ReadAhead(s);
-        if (s.taken == s.ahead.size()) {
-          if (s.listing_error != 0) return HostFailure(s.listing_error, Transfer::kRead);
-          s.stage = kDone;
-          continue;
-        }
-        EntryLookup& e = s.ahead[s.taken++];
-        if (e.error == ENOENT) continue;  // gone since the directory was read, or a dangling link
-        if (e.error != 0) return HostFailure(e.error, Transfer::kRead);
-        State().attribute_records.Keep(e.path, e.st, e.record);
-        uint8_t attributes = DosAttributesOf(e.st, e.record.record);
-        if (!Selected(attributes, s.attributes)) continue;
-        ++s.delivered;
-        size_t name_at = s.dir.back() == '/' ? s.dir.size() : s.dir.size() + 1;
-        Report(dta, serial, s, dosname::DosName(e.path.substr(name_at)), e.st, attributes);
-        return Status::Success();
-      }
+      case kEntries:
+        found = ListedEntry(serial, s, dta);
+        break;
       default:
         return Status::Failure(Error::kNoMoreFiles);
     }
-    std::string cp437 = dosname::DosName(name);
-    if (!MatchesDosPattern(s.pattern, cp437)) continue;
-    struct stat st {};
-    if (hostfs::Stat(path, st) != 0) {
-      if (errno == ENOENT) continue;  // gone since the directory was read, or a dangling link
-      return HostFailure(errno, Transfer::kRead);
-    }
-    uint8_t attributes = DosAttributes(path, st, State().attribute_records);
-    if (!Selected(attributes, s.attributes)) continue;
-    ++s.delivered;
-    Report(dta, serial, s, cp437, st, attributes);
-    return Status::Success();
+    if (found) return *found;
   }
 }
 
