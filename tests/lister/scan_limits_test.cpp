@@ -130,7 +130,7 @@ class ScanLimitsTest : public ListerTest {
       close(STDOUT_FILENO);
     }
     for (const auto& [resource, value] : {std::pair{RLIMIT_AS, limits.address_space},
-                                         std::pair{RLIMIT_NOFILE, limits.open_files}}) {
+                                          std::pair{RLIMIT_NOFILE, limits.open_files}}) {
       const rlimit limit{value, value};
       if (value != RLIM_INFINITY && setrlimit(resource, &limit) != 0) _exit(127);
     }
@@ -179,9 +179,8 @@ TEST_F(ScanLimitsTest, TreeOfAnyDepth) {
   for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
     expected += DeepPath(tree.top(), *level, "z.exe") + ": plain\n";
   }
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--recursive", tree.top()},
-        {"--recursive", "--follow", tree.top()}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--recursive", tree.top()},
+                                               {"--recursive", "--follow", tree.top()}}) {
     SCOPED_TRACE(args[1]);
     Ended ended = Run(args, OutPath(), {.open_files = 64});
     EXPECT_TRUE(ended.ExitedWith(pakscan::kScanAllRead)) << "status " << ended.status;
