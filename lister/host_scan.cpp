@@ -1,14 +1,21 @@
 #include "lister/host_scan.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "lister/scan_stop.h"
 #include "lister/tree_scan.h"
+#include "pc/dos/output_failure.h"
 
 namespace pakscan {
 
 namespace {
 
+constexpr std::string_view kProgramName = "pakscan";
 constexpr std::string_view kRecursive = "recursive";
 constexpr std::string_view kFollow = "follow";
 constexpr std::string_view kFormat = "format";
@@ -25,6 +32,46 @@ char FilterLetter(const std::string& word) {
   const char letter =
       word[1] >= 'a' && word[1] <= 'z' ? static_cast<char>(word[1] - 'a' + 'A') : word[1];
   return letter == 'A' || letter == 'C' || letter == 'U' ? letter : '\0';
+}
+
+// The settings and paths of the command line; the message of a usage error, if any.
+std::optional<std::string> ReadCommandLine(const hostopts::CommandLine& line,
+                                           ScanSettings& settings,
+                                           std::vector<std::string>& paths) {
+  settings.recursive = hostopts::FindOption(line, kRecursive);
+  settings.follow = hostopts::FindOption(line, kFollow);
+  std::string format;
+  if (hostopts::FindOption(line, kFormat, &format)) {
+    if (format == kFormatTsv) {
+      settings.format = RecordFormat::kTsv;
+    } else if (format == kFormatJson) {
+      settings.format = RecordFormat::kJson;
+    } else {
+      return "unknown format " + format + " (tsv or json)";
+    }
+  }
+  for (size_t i = 0; i < line.words.size(); ++i) {
+    const char letter = i < line.first_after_end ? FilterLetter(line.words[i]) : '\0';
+    if (letter != '\0') {
+      settings.filter = letter;
+    } else {
+      paths.push_back(line.words[i]);
+    }
+  }
+  if (paths.empty()) paths.emplace_back(kCurrentDirectory);
+  return std::nullopt;
+}
+
+// The one notice of a failed write of the records, and the status it ends the scan with.
+int WriteFailure(int error, std::FILE* errors) {
+  const uint8_t code = pc::dos::OutputRunTimeError(error);
+  const std::string notice = pc::dos::OutputFailureNotice(kProgramName, code) + "\n";
+  std::fwrite(notice.data(), 1, notice.size(), errors);
+  return code;
+}
+
+bool IsClosed(std::FILE* stream) {
+  return fcntl(fileno(stream), F_GETFD) < 0 && errno == EBADF;
 }
 
 }  // namespace
@@ -46,36 +93,29 @@ int HostUsageError(const std::string& message, std::FILE* errors) {
 
 int RunHostScan(const hostopts::CommandLine& line, std::FILE* out, std::FILE* errors) {
   ScanSettings settings;
-  settings.recursive = hostopts::FindOption(line, kRecursive);
-  settings.follow = hostopts::FindOption(line, kFollow);
-  std::string format;
-  if (hostopts::FindOption(line, kFormat, &format)) {
-    if (format == kFormatTsv) {
-      settings.format = RecordFormat::kTsv;
-    } else if (format == kFormatJson) {
-      settings.format = RecordFormat::kJson;
-    } else {
-      return HostUsageError("unknown format " + format + " (tsv or json)", errors);
-    }
-  }
   std::vector<std::string> paths;
-  for (size_t i = 0; i < line.words.size(); ++i) {
-    const char letter = i < line.first_after_end ? FilterLetter(line.words[i]) : '\0';
-    if (letter != '\0') {
-      settings.filter = letter;
-    } else {
-      paths.push_back(line.words[i]);
-    }
+  if (std::optional<std::string> error = ReadCommandLine(line, settings, paths)) {
+    return HostUsageError(*error, errors);
   }
-  if (paths.empty()) paths.emplace_back(kCurrentDirectory);
-  switch (ScanPaths(paths, settings, out, errors)) {
+  // Started without standard output: no record could be written, and a directory opened would
+  // take its number.
+  if (IsClosed(out)) return WriteFailure(EBADF, errors);
+  CatchStopSignals();
+  const ScanResult result = ScanPaths(paths, settings, out, errors);
+  const int status = result.write_error != 0 ? WriteFailure(result.write_error, errors) : 0;
+  switch (result.outcome) {
     case ScanOutcome::kAllRead:
       return kScanAllRead;
     case ScanOutcome::kSomeUnread:
+      return kScanSomeUnread;
+    case ScanOutcome::kOutOfMemory:
+      return kScanOutOfMemory;
     case ScanOutcome::kOutputFailed:
+      return status;
+    case ScanOutcome::kStopped:
       break;
   }
-  return kScanSomeUnread;
+  EndByStopSignal();
 }
 
 }  // namespace pakscan

@@ -31,9 +31,9 @@ void AppendRecord(std::string& out, RecordFormat format, std::string_view path,
       out += std::to_string(size);
       break;
     case RecordFormat::kJson:
-      out += "{\"path\":\"";
-      dosname::AppendPathText(out, path, dosname::PathForm::kJson);
-      out += "\",\"kind\":\"";
+      out += "{\"path\":";
+      dosname::AppendJsonPath(out, path);
+      out += ",\"kind\":\"";
       out += kind;
       out += "\",\"version\":\"";
       out += verdict.version;

@@ -1,8 +1,10 @@
 // The records of the host scan, one line (LF) per file:
 //   kLine  "PATH: KIND VERSION" (or "PATH: KIND" without a version), for people;
 //   kTsv   a heading row "path<TAB>kind<TAB>version<TAB>size", then PATH, KIND, VERSION, SIZE;
-//   kJson  JSON Lines: {"path":"PATH","kind":"KIND","version":"VERSION","size":SIZE}.
-// PATH is written as dosname/path_text.h says; the version is empty for kinds without one.
+//   kJson  JSON Lines: {"path":PATH,"kind":"KIND","version":"VERSION","size":SIZE}, PATH the
+//          JSON value of dosname::AppendJsonPath (a string, or {"bytes":"BASE64"}).
+// PATH is written as dosname/path_text.h says (kLine for kLine and kTsv); the version is empty
+// for kinds without one.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -402,16 +403,15 @@ class PakscanTree : public PakscanRun {
   }
 };
 
+// In JSON the name that is not UTF-8 comes as its bytes in base64.
 TEST_F(PakscanTree, RecordsInBothFormats) {
   std::string tsv = "path\tkind\tversion\tsize\n", json;
   for (const std::vector<std::string>& r : Records()) {
     tsv += r[0] + "\t" + r[1] + "\t" + r[2] + "\t" + r[3] + "\n";
-    std::string path = r[0];
-    size_t backslash = path.find('\\');
-    if (backslash != std::string::npos) {
-      path = path.substr(0, backslash + 1).append(path, backslash);
-    }
-    json += "{\"path\":\"" + path + "\",\"kind\":\"" + r[1] + "\",\"version\":\"" + r[2] +
+    const std::string path = r[0] == "tree/games/\\xff.EXE"
+                                 ? "{\"bytes\":\"dHJlZS9nYW1lcy//LkVYRQ==\"}"
+                                 : "\"" + r[0] + "\"";
+    json += "{\"path\":" + path + ",\"kind\":\"" + r[1] + "\",\"version\":\"" + r[2] +
             "\",\"size\":" + r[3] + "}\n";
   }
   HeadlessRun as_tsv = Scan({"--recursive", "--format=tsv", "tree"});
@@ -453,6 +453,102 @@ TEST_F(PakscanTree, AtTheTerminalOnlyTheRecords) {
                         "tree/C.EXE: lzexe 0.90\n"
                         "\n"));
   EXPECT_EQ(term_->bells(), 0);
+}
+
+// The manual page's way to get the exact bytes of every path back from JSON records: one path
+// per NUL-ended item.
+constexpr char kPathBytesScript[] =
+    "import sys,json,base64; [sys.stdout.buffer.write((p.encode() if isinstance(p, str) else "
+    "base64.b64decode(p[\"bytes\"])) + b\"\\0\") for p in (json.loads(l)[\"path\"] for l in "
+    "sys.stdin.buffer)]";
+// The manual page's jq filter, each path ended by a NUL.
+constexpr char kJqPathFilter[] =
+    "(if (.path|type) == \"string\" then .path else .path.bytes | @base64d end) + \"\\u0000\"";
+
+// Names that an escape rule can get wrong, each an EXE file below names/: JSON's own specials,
+// every kind of control, text escapes written literally, characters of every UTF-8 length,
+// bytes that are not UTF-8 (in a name and in a directory's name), spaces, dots and length.
+struct HostileName {
+  std::string path;
+  bool utf8;
+};
+
+class PakscanJsonPaths : public Session {
+ protected:
+  void SetUp() override {
+    for (const HostileName& name : kNames) work_.Write(name.path, "MZ" + std::string(62, '\0'));
+  }
+  // The paths, sorted; only those that are UTF-8 with `only_utf8`.
+  std::vector<std::string> Paths(bool only_utf8) const {
+    std::vector<std::string> paths;
+    for (const HostileName& name : kNames) {
+      if (name.utf8 || !only_utf8) paths.push_back(name.path);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+  // The NUL-ended items of a reader's output, sorted.
+  static std::vector<std::string> Items(const std::string& out) {
+    std::vector<std::string> items;
+    for (size_t at = 0, end; (end = out.find('\0', at)) != std::string::npos; at = end + 1) {
+      items.push_back(out.substr(at, end - at));
+    }
+    std::sort(items.begin(), items.end());
+    return items;
+  }
+  HeadlessRun Read(const std::vector<std::string>& reader, const std::string& records) {
+    std::vector<std::string> argv{"/usr/bin/env"};
+    argv.insert(argv.end(), reader.begin(), reader.end());
+    return RunHeadless(argv, work_.path(), env_, records, 30s);
+  }
+
+  const std::vector<HostileName> kNames = {
+      {"names/back\\slash.EXE", true},
+      {"names/quote\".EXE", true},
+      {"names/new\nline\r.EXE", true},
+      {"names/tab\there.EXE", true},
+      {"names/esc\x1b[2J.EXE", true},
+      {"names/del\x7f.EXE", true},
+      {"names/csi\xc2\x9b"
+       "31m.EXE",
+       true},
+      {"names/escaped \\u00e9 \\x41 \\n.EXE", true},
+      {"names/line\xe2\x80\xa8separator.EXE", true},
+      {"names/caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80.EXE", true},
+      {"names/my games/keen.v1/Game v1 .EXE", true},
+      {"names/" + std::string(240, 'L') + ".EXE", true},
+      {"names/lower/relocs.exe", true},
+      {"names/latin1 \xe9t\xe9.EXE", false},
+      {"names/\xff\xfe.EXE", false},
+      {"names/cut\xe6\x97.EXE", false},
+      {"names/dir\xff/IN.EXE", false},
+  };
+};
+
+TEST_F(PakscanJsonPaths, ReadersGetTheNamesOnDiskBack) {
+  const HeadlessRun json = RunHeadless({bin_ + "/pakscan", "--recursive", "--format=json", "names"},
+                                       work_.path(), env_, "", 30s);
+  ASSERT_EQ(json.status, 0) << json.err;
+
+  // python3's json module: every name's exact bytes, whether UTF-8 or not.
+  const HeadlessRun python = Read({"python3", "-c", kPathBytesScript}, json.out);
+  ASSERT_EQ(python.status, 0) << python.err;
+  EXPECT_EQ(Items(python.out), Paths(false));
+
+  // jq: the names that are UTF-8 exactly; @base64d gives text, so a name that is not UTF-8
+  // comes with U+FFFD in place of its stray bytes.
+  const HeadlessRun jq = Read({"jq", "-j", kJqPathFilter}, json.out);
+  ASSERT_EQ(jq.status, 0) << jq.err;
+  std::vector<std::string> jq_text;
+  for (const std::string& item : Items(jq.out)) {
+    if (item.find("\xef\xbf\xbd") == std::string::npos) jq_text.push_back(item);
+  }
+  EXPECT_EQ(jq_text, Paths(true));
+  EXPECT_EQ(Items(jq.out).size(), kNames.size());
+
+  // A backslash of a name is one backslash once decoded.
+  const HeadlessRun backslash = Read({"jq", "-r", "select(.path|test(\"slash\")).path"}, json.out);
+  EXPECT_EQ(backslash.out, "names/back\\slash.EXE\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,22 +47,37 @@ std::string Mz(const std::string& mark28, size_t size = 64) {
   return bytes;
 }
 
+// The standard error of an in-process scan: what it was told, and a step to take at each notice
+// as it comes.
+struct NoticeStream {
+  std::string text;
+  std::function<void(const std::string&)> on_notice;
+};
+
+ssize_t WriteNotice(void* cookie, const char* bytes, size_t size) {
+  auto* stream = static_cast<NoticeStream*>(cookie);
+  stream->text.append(bytes, size);
+  if (stream->on_notice) stream->on_notice(std::string(bytes, size));
+  return static_cast<ssize_t>(size);
+}
+
 class HostScanTest : public ListerTest {
  protected:
-  Scanned Scan(const std::vector<std::string>& paths, ScanSettings settings = {}) {
+  Scanned Scan(const std::vector<std::string>& paths, ScanSettings settings = {},
+               std::function<void(const std::string&)> on_notice = {}) {
     Scanned scanned;
     char* out_text = nullptr;
-    char* err_text = nullptr;
-    size_t out_size = 0, err_size = 0;
+    size_t out_size = 0;
     std::FILE* out = open_memstream(&out_text, &out_size);
-    std::FILE* err = open_memstream(&err_text, &err_size);
-    scanned.outcome = ScanPaths(paths, settings, out, err);
+    NoticeStream notices{{}, std::move(on_notice)};
+    std::FILE* err = fopencookie(&notices, "w", {nullptr, WriteNotice, nullptr, nullptr});
+    std::setvbuf(err, nullptr, _IONBF, 0);
+    scanned.outcome = ScanPaths(paths, settings, out, err).outcome;
     std::fclose(out);
     std::fclose(err);
     scanned.out.assign(out_text, out_size);
-    scanned.err.assign(err_text, err_size);
+    scanned.err = notices.text;
     std::free(out_text);
-    std::free(err_text);
     return scanned;
   }
   void CopyTestProgram(const std::string& from, const std::string& to) {
@@ -134,27 +150,37 @@ TEST_F(HostScanTest, RecordsInOrder) {
       << "without recursion the directory's own files only";
 }
 
+// Each path as it stands (dots in directory names, spaces, two dots in a name, lower case, a
+// long path), escaped as the format says: \xhh and doubled backslashes in text and tab-separated
+// records, JSON's own escapes (and base64 for what is not UTF-8) in JSON records.
 TEST_F(HostScanTest, NamesEscapedInEveryFormat) {
+  const std::string long_path = "collection/dos games/1991/" + std::string(33, 'n') + "/relocs.exe";
+  ASSERT_EQ(long_path.size(), 70u);
   struct Case {
     std::string name;
     std::string line;  // as the plain line and the tab-separated record write it
-    std::string json;
+    std::string json;  // the JSON value of the path
   };
   const Case cases[] = {
-      {"plain.EXE", "plain.EXE", "plain.EXE"},
-      {"日本語.EXE", "日本語.EXE", "日本語.EXE"},  // outside code page 437, valid UTF-8
-      {"\xff\xfe.EXE", "\\xff\\xfe.EXE", "\\\\xff\\\\xfe.EXE"},
-      {"cut\xe6\x97.EXE", "cut\\xe6\\x97.EXE", "cut\\\\xe6\\\\x97.EXE"},
-      {"over\xc0\xaf.EXE", "over\\xc0\\xaf.EXE", "over\\\\xc0\\\\xaf.EXE"},
-      {"sur\xed\xa0\x80.EXE", "sur\\xed\\xa0\\x80.EXE", "sur\\\\xed\\\\xa0\\\\x80.EXE"},
-      {"back\\slash.EXE", "back\\\\slash.EXE", "back\\\\\\\\slash.EXE"},
-      {"tab\tnl\ncr\r.EXE", "tab\\tnl\\ncr\\r.EXE", "tab\\u0009nl\\u000acr\\u000d.EXE"},
-      {"esc\x1b[2J.EXE", "esc\\x1b[2J.EXE", "esc\\u001b[2J.EXE"},
-      {"del\x7f.EXE", "del\\x7f.EXE", "del\\u007f.EXE"},
+      {"plain.EXE", "plain.EXE", "\"plain.EXE\""},
+      {"games/keen.v1/KEEN.EXE", "games/keen.v1/KEEN.EXE", "\"games/keen.v1/KEEN.EXE\""},
+      {"keen.v1/game.v1.exe", "keen.v1/game.v1.exe", "\"keen.v1/game.v1.exe\""},
+      {"my games/Space Quest/SQ 2.EXE", "my games/Space Quest/SQ 2.EXE",
+       "\"my games/Space Quest/SQ 2.EXE\""},
+      {long_path, long_path, "\"" + long_path + "\""},
+      {"日本語.EXE", "日本語.EXE", "\"日本語.EXE\""},  // outside code page 437, valid UTF-8
+      {"\xff\xfe.EXE", "\\xff\\xfe.EXE", "{\"bytes\":\"//4uRVhF\"}"},
+      {"cut\xe6\x97.EXE", "cut\\xe6\\x97.EXE", "{\"bytes\":\"Y3V05pcuRVhF\"}"},
+      {"over\xc0\xaf.EXE", "over\\xc0\\xaf.EXE", "{\"bytes\":\"b3ZlcsCvLkVYRQ==\"}"},
+      {"sur\xed\xa0\x80.EXE", "sur\\xed\\xa0\\x80.EXE", "{\"bytes\":\"c3Vy7aCALkVYRQ==\"}"},
+      {"back\\slash.EXE", "back\\\\slash.EXE", "\"back\\\\slash.EXE\""},
+      {"tab\tnl\ncr\r.EXE", "tab\\tnl\\ncr\\r.EXE", "\"tab\\u0009nl\\u000acr\\u000d.EXE\""},
+      {"esc\x1b[2J.EXE", "esc\\x1b[2J.EXE", "\"esc\\u001b[2J.EXE\""},
+      {"del\x7f.EXE", "del\\x7f.EXE", "\"del\\u007f.EXE\""},
       {"csi\xc2\x9b"
        "2J.EXE",
-       "csi\\xc2\\x9b2J.EXE", "csi\\u009b2J.EXE"},
-      {"quote\".EXE", "quote\".EXE", "quote\\\".EXE"},
+       "csi\\xc2\\x9b2J.EXE", "\"csi\\u009b2J.EXE\""},
+      {"quote\".EXE", "quote\".EXE", "\"quote\\\".EXE\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -164,8 +190,8 @@ TEST_F(HostScanTest, NamesEscapedInEveryFormat) {
     Scanned tsv = Scan({c.name}, {.format = RecordFormat::kTsv});
     EXPECT_EQ(tsv.out, "path\tkind\tversion\tsize\n" + c.line + "\tlzexe\t0.91\t64\n");
     Scanned json = Scan({c.name}, {.format = RecordFormat::kJson});
-    EXPECT_EQ(json.out, "{\"path\":\"" + c.json +
-                            "\",\"kind\":\"lzexe\",\"version\":\"0.91\",\"size\":64}\n");
+    EXPECT_EQ(json.out,
+              "{\"path\":" + c.json + ",\"kind\":\"lzexe\",\"version\":\"0.91\",\"size\":64}\n");
     fs::remove(dir / c.name);
   }
   // A message about a name escapes it the same way.
@@ -224,6 +250,67 @@ TEST_F(HostScanTest, LinksFollowedOnlyWhenAsked) {
 
   // A path given is followed even without --follow.
   EXPECT_EQ(Scan({"tree/link"}).out, "tree/link/B.EXE: plain\n");
+}
+
+// A tree in which the scan comes back to directories whose descriptors it closed: through ".."
+// of the one it leaves, or, back from a followed link, by their names from the top.
+class OpenDirectoriesTest : public HostScanTest {
+ protected:
+  void SetUp() override {
+    MakeExe("top/a/A.EXE", "");
+    MakeExe("far/b/c/C.EXE", "");
+    MakeExe("far/b/~.EXE", "");
+    fs::create_symlink("../../far", dir / "top/a/link");
+    MakeExe("top/a/z/Z.EXE", "");
+    MakeExe("top/a/~.EXE", "");
+    MakeExe("top/~.EXE", "");
+  }
+};
+
+TEST_F(OpenDirectoriesTest, SameRecordsWithAnyNumberOpen) {
+  const std::string expected =
+      "top/a/A.EXE: plain\n"
+      "top/a/link/b/c/C.EXE: plain\n"
+      "top/a/link/b/~.EXE: plain\n"
+      "top/a/z/Z.EXE: plain\n"
+      "top/a/~.EXE: plain\n"
+      "top/~.EXE: plain\n";
+  for (const size_t open : {size_t{1}, size_t{2}, size_t{3}, kOpenDirectories}) {
+    SCOPED_TRACE(open);
+    Scanned scanned = Scan({"top"}, {.recursive = true, .follow = true, .open_directories = open});
+    EXPECT_EQ(scanned.outcome, ScanOutcome::kAllRead);
+    EXPECT_EQ(scanned.out, expected);
+    EXPECT_EQ(scanned.err, "");
+  }
+}
+
+// top/a is moved away, and another directory made at its name, while the scan is below the link:
+// a directory whose descriptor was closed is never taken for the one now at its name; the rest
+// of it is not scanned, and a notice says so. With its descriptor still open the rest of it
+// comes from the directory that was moved.
+TEST_F(OpenDirectoriesTest, DirectoryMovedWhileTheScanIsBelowIt) {
+  fs::create_symlink("NOWHERE", dir / "far/b/DANGLING.EXE");
+  auto move_a = [this](const std::string& notice) {
+    if (notice.find("DANGLING") == std::string::npos) return;
+    fs::rename(dir / "top/a", dir / "top/a.old");
+    MakeExe("top/a/NEW.EXE", "");
+  };
+  const std::string dangling = "pakscan: top/a/link/b/DANGLING.EXE: No such file or directory\n";
+  const std::string before =
+      "top/a/A.EXE: plain\ntop/a/link/b/c/C.EXE: plain\ntop/a/link/b/~.EXE: plain\n";
+
+  Scanned closed =
+      Scan({"top"}, {.recursive = true, .follow = true, .open_directories = 1}, move_a);
+  EXPECT_EQ(closed.outcome, ScanOutcome::kSomeUnread);
+  EXPECT_EQ(closed.out, before + "top/~.EXE: plain\n");
+  EXPECT_EQ(closed.err,
+            dangling + "pakscan: top/a: moved during the scan, the rest of it not scanned\n");
+
+  fs::remove_all(dir / "top/a");
+  fs::rename(dir / "top/a.old", dir / "top/a");
+  Scanned open = Scan({"top"}, {.recursive = true, .follow = true}, move_a);
+  EXPECT_EQ(open.out, before + "top/a/z/Z.EXE: plain\ntop/a/~.EXE: plain\ntop/~.EXE: plain\n");
+  EXPECT_EQ(open.err, dangling);
 }
 
 TEST_F(HostScanTest, MissingPathReportedAndTheScanGoesOn) {
