@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "dosname/code_page.h"
+#include "dosname/hex.h"
 
 namespace dosname {
 
@@ -14,18 +15,10 @@ constexpr char kStandInClose = '}';
 // Besides the controls: the wildcards, the separator and the drive colon, and the blank, which
 // separates the words of a command tail.
 constexpr std::string_view kReservedInName = "?*\\: ";
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr char kBlank = ' ';
 
 bool IsControl(uint8_t b) {
   return b < 0x20 || b == 0x7F;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // A byte that a stand-in may hold: one that a DOS name never holds as it is. Not 00h, which
@@ -107,8 +100,8 @@ std::string ToDos(std::string_view host, Spelling spelling) {
       open = true;
       for (size_t i = pos; i < pos + length; ++i) {
         auto b = static_cast<uint8_t>(host[i]);
-        out += kHexDigits[b >> 4];
-        out += kHexDigits[b & 0x0F];
+        out += HexDigit(static_cast<uint8_t>(b >> 4), HexCase::kCapitals);
+        out += HexDigit(b, HexCase::kCapitals);
       }
     } else {
       if (open) out += kStandInClose;

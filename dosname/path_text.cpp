@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "dosname/code_page.h"
+#include "dosname/hex.h"
 
 namespace dosname {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr uint32_t kLastC0 = 0x1F;
 constexpr uint32_t kDelete = 0x7F;
 constexpr uint32_t kFirstC1 = 0x80;
@@ -28,8 +28,8 @@ bool IsControl(char32_t code_point) {
 
 void AppendHexByte(std::string& out, std::string_view prefix, uint8_t value) {
   out += prefix;
-  out += kHexDigits[value >> 4];
-  out += kHexDigits[value & 0xF];
+  out += HexDigit(static_cast<uint8_t>(value >> 4), HexCase::kSmall);
+  out += HexDigit(static_cast<uint8_t>(value), HexCase::kSmall);
 }
 
 void AppendLineControl(std::string& out, std::string_view bytes, char32_t code_point) {

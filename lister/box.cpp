@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lister/exit_status.h"
 #include "lister/output.h"
 #include "lister/text.h"
 #include "pc/bios/timer.h"

@@ -7,8 +7,6 @@
 
 namespace pakscan {
 
-inline constexpr uint8_t kExitError = 1;  // exit code of a run ended by an error box
-
 // Writes the text framed in a box to `Out`; with `beep` set, then sounds the speaker.
 void ShowBox(std::string_view text, bool beep);
 

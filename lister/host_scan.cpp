@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "dosname/letter_case.h"
+#include "lister/exit_status.h"
 #include "lister/scan_stop.h"
 #include "lister/tree_scan.h"
 #include "pc/dos/output_failure.h"
@@ -29,8 +31,7 @@ constexpr char kUsage[] =
 // The filter letter a word names ("/A", "/c", ...), or '\0'.
 char FilterLetter(const std::string& word) {
   if (word.size() != 2 || word[0] != '/') return '\0';
-  const char letter =
-      word[1] >= 'a' && word[1] <= 'z' ? static_cast<char>(word[1] - 'a' + 'A') : word[1];
+  const char letter = dosname::AsciiUpper(word[1]);
   return letter == 'A' || letter == 'C' || letter == 'U' ? letter : '\0';
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "dosname/hex.h"
+
 namespace pakscan {
 
 namespace {
@@ -13,13 +15,6 @@ constexpr int kValue090 = 9;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-int HexDigit(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -52,7 +47,7 @@ int VersionValue(char first, char second) {
   if (i == text.size()) return 0;
   int value = 0;
   for (; i < text.size(); ++i) {
-    int digit = base == 16 ? HexDigit(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
+    int digit = base == 16 ? dosname::HexValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
     if (digit < 0) return 0;
     value = value * base + digit;
   }

@@ -5,6 +5,7 @@
 #include "lister/clear_screen.h"
 #include "lister/command_line.h"
 #include "lister/critical_error.h"
+#include "lister/exit_status.h"
 #include "lister/listing.h"
 #include "lister/listing_state.h"
 #include "lister/name_list.h"

@@ -5,8 +5,6 @@
 
 namespace pakscan {
 
-inline constexpr uint8_t kExitDone = 0;  // the listing finished
-
 void PakscanMain();
 
 }  // namespace pakscan

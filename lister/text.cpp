@@ -1,12 +1,12 @@
 #include "lister/text.h"
 
+#include "dosname/letter_case.h"
+
 namespace pakscan {
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = dosname::AsciiUpper(c);
   return upper;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "dosname/letter_case.h"
 #include "dosname/path_text.h"
 #include "lister/directory_stack.h"
 #include "lister/file_kind.h"
@@ -32,9 +33,7 @@ bool HasExeSuffix(std::string_view name) {
   if (name.size() < kExeSuffix.size()) return false;
   std::string_view end = name.substr(name.size() - kExeSuffix.size());
   for (size_t i = 0; i < end.size(); ++i) {
-    char c = end[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kExeSuffix[i]) return false;
+    if (dosname::AsciiUpper(end[i]) != kExeSuffix[i]) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "lister/exit_status.h"
 #include "lister/output.h"
 #include "pc/dos/process.h"
 

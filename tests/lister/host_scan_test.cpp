@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lister/exit_status.h"
 #include "lister/host_scan.h"
 #include "lister/tree_scan.h"
 #include "lister_fixture.h"

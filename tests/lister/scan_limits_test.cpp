@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "lister/exit_status.h"
 #include "lister/host_scan.h"
 #include "lister_fixture.h"
 
