@@ -6,7 +6,7 @@
 #include "frontend/access.h"
 #include "frontend/program_state.h"
 #include "pc/dos/directory.h"
-#include "pc/host/dropped_names.h"
+#include "pc/dropped_names.h"
 #include "toolkit/files.h"
 
 namespace packdesk {

@@ -5,7 +5,7 @@
 #include "lister/text.h"
 #include "lister/usage.h"
 #include "pc/dos/process.h"
-#include "pc/host/dropped_names.h"
+#include "pc/dropped_names.h"
 
 namespace pakscan {
 

@@ -6,10 +6,10 @@
 
 #include <cerrno>
 
+#include "pc/dos/dos_paths.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/service.h"
-#include "pc/host/dos_paths.h"
-#include "pc/host/host_files.h"
+#include "pc/hostfs/host_files.h"
 
 namespace pc::dos {
 

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include "dosname/host_names.h"
+#include "pc/dos/dos_paths.h"
 #include "pc/dos/opened_ahead.h"
 #include "pc/dos/service.h"
 #include "pc/dos/state.h"
-#include "pc/host/dos_attributes.h"
-#include "pc/host/dos_paths.h"
-#include "pc/host/host_files.h"
+#include "pc/hostfs/dos_attributes.h"
+#include "pc/hostfs/host_files.h"
 #include "pc/machine.h"
 
 namespace pc::dos {
@@ -68,7 +68,7 @@ Status GetAttributes(std::string_view name, uint16_t& attributes) {
     DosPath p = ResolveDosName(name);
     if (!p.ok()) return NameFailure(p, Error::kFileNotFound);
     if (!p.exists) return Status::Failure(Error::kFileNotFound);
-    attributes = DosAttributes(p.path, p.st, Machine::Current().dos().attribute_records);
+    attributes = hostfs::DosAttributes(p.path, p.st, Machine::Current().dos().attribute_records);
     return Status::Success(attributes);
   });
 }
@@ -80,7 +80,7 @@ Status SetAttributes(std::string_view name, uint16_t attributes) {
     DosPath p = ResolveDosName(name);
     if (!p.ok()) return NameFailure(p, Error::kFileNotFound);
     if (!p.exists) return Status::Failure(Error::kFileNotFound);
-    if (int error = SetDosAttributes(p.path, p.st, static_cast<uint8_t>(attributes))) {
+    if (int error = hostfs::SetDosAttributes(p.path, p.st, static_cast<uint8_t>(attributes))) {
       return HostFailure(error, Transfer::kChange);
     }
     return Status::Success();

@@ -14,14 +14,14 @@
 
 #include "pc/bios/keyboard.h"
 #include "pc/dos/directory.h"
+#include "pc/dos/dos_paths.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/opened_ahead.h"
 #include "pc/dos/service.h"
 #include "pc/dos/state.h"
-#include "pc/host/dos_attributes.h"
-#include "pc/host/dos_paths.h"
 #include "pc/host/host_output.h"
 #include "pc/host/host_text.h"
+#include "pc/hostfs/dos_attributes.h"
 #include "pc/machine.h"
 
 namespace pc::dos {
@@ -196,12 +196,12 @@ Status ReadStandard(int fd, std::span<uint8_t> buffer, uint16_t& count) {
   return Status::Success(count);
 }
 
-HostFileId FileId(const struct stat& st) {
-  return HostFileId{st.st_dev, st.st_ino};
+hostfs::HostFileId FileId(const struct stat& st) {
+  return hostfs::HostFileId{st.st_dev, st.st_ino};
 }
 
-DosStamp Now() {
-  return ToDosStamp(std::time(nullptr));
+hostfs::DosStamp Now() {
+  return hostfs::ToDosStamp(std::time(nullptr));
 }
 
 // A host descriptor that is closed unless it is handed on.
@@ -234,7 +234,7 @@ Attempt HandOutCreated(const DosPath& p, int fd, uint16_t attributes, uint16_t s
     struct stat st {};
     int error = hostfs::Fstat(fd, st) == 0 ? 0 : errno;
     if (error == 0)
-      error = SetDosAttributes(p.path, st, static_cast<uint8_t>(attributes | kAttrArchive));
+      error = hostfs::SetDosAttributes(p.path, st, static_cast<uint8_t>(attributes | kAttrArchive));
     if (error != 0) {
       hostfs::Close(fd);
       return HostFailure(error, Transfer::kChange);
@@ -266,13 +266,13 @@ Attempt FinishHandle(Handle& h, int fd) {
   if (h.stamp && fd >= 0 && hostfs::Fstat(fd, st) == 0 && S_ISREG(st.st_mode)) {
     // A stamp read clamped and given back as it was read brings back the time behind it.
     std::optional<time_t> remembered = State().clamped_stamps.HostTimeFor(*h.stamp, FileId(st));
-    if (hostfs::SetModified(fd, remembered.value_or(FromDosStamp(*h.stamp))) != 0) {
+    if (hostfs::SetModified(fd, remembered.value_or(hostfs::FromDosStamp(*h.stamp))) != 0) {
       return HostFailure(errno, Transfer::kChange);
     }
   }
   h.stamp.reset();
   if (h.written && h.kind == HandleKind::kFile) {
-    if (int error = MarkArchived(fd)) return HostFailure(error, Transfer::kChange);
+    if (int error = hostfs::MarkArchived(fd)) return HostFailure(error, Transfer::kChange);
   }
   h.written = false;
   return Status::Success();
@@ -484,14 +484,14 @@ Status GetFileDateTime(uint16_t handle, uint16_t& time, uint16_t& date) {
   if (h == nullptr) return Status::Failure(Error::kInvalidHandle);
   int fd = HostDescriptor(handle, *h);
   return WithCriticalErrors([&]() -> Attempt {
-    DosStamp stamp;
+    hostfs::DosStamp stamp;
     if (h->stamp) {
       stamp = *h->stamp;
     } else if (fd >= 0 && (h->kind == HandleKind::kFile || IsDiskFile(fd))) {
       struct stat st {};
       if (hostfs::Fstat(fd, st) != 0) return HostFailure(errno, Transfer::kNone);
-      stamp = ToDosStamp(st.st_mtime);
-      if (!DosCanHold(st.st_mtime)) {
+      stamp = hostfs::ToDosStamp(st.st_mtime);
+      if (!hostfs::DosCanHold(st.st_mtime)) {
         State().clamped_stamps.Remember(stamp, FileId(st), st.st_mtime);
       }
     } else {
@@ -507,7 +507,7 @@ Status SetFileDateTime(uint16_t handle, uint16_t time, uint16_t date) {
   BeginCall();
   Handle* h = FindHandle(handle);
   if (h == nullptr) return Status::Failure(Error::kInvalidHandle);
-  h->stamp = DosStamp{time, date};
+  h->stamp = hostfs::DosStamp{time, date};
   return Status::Success();
 }
 

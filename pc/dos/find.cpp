@@ -8,13 +8,13 @@
 
 #include "dosname/host_names.h"
 #include "pc/dos/directory.h"
+#include "pc/dos/dos_paths.h"
 #include "pc/dos/pattern.h"
 #include "pc/dos/service.h"
 #include "pc/dos/state.h"
-#include "pc/host/dos_attributes.h"
-#include "pc/host/dos_paths.h"
-#include "pc/host/dos_time.h"
-#include "pc/host/host_files.h"
+#include "pc/hostfs/dos_attributes.h"
+#include "pc/hostfs/dos_time.h"
+#include "pc/hostfs/host_files.h"
 #include "pc/machine.h"
 
 namespace pc::dos {
@@ -78,7 +78,7 @@ void Report(FindData& dta, uint32_t serial, const Search& s, std::string_view na
   record.delivered = s.delivered;
   std::memcpy(dta.record.search, &record, sizeof record);
 
-  DosStamp stamp = ToDosStamp(st.st_mtime);
+  hostfs::DosStamp stamp = hostfs::ToDosStamp(st.st_mtime);
   dta.record.attribute = attributes;
   dta.record.time = stamp.time;
   dta.record.date = stamp.date;
@@ -92,7 +92,7 @@ void Report(FindData& dta, uint32_t serial, const Search& s, std::string_view na
 
 // The next names of the listing that match the pattern, at most a batch of them, in `names`
 // (whose room is used again: a batch of fresh memory costs more than looking it up).
-std::vector<EntryLookup> ReadNames(Search& s, std::vector<EntryLookup> names) {
+std::vector<hostfs::EntryLookup> ReadNames(Search& s, std::vector<hostfs::EntryLookup> names) {
   names.clear();
   names.reserve(kBatch);
   if (!s.listing) s.listing = std::make_unique<hostfs::Directory>(s.dir);
@@ -111,19 +111,20 @@ std::vector<EntryLookup> ReadNames(Search& s, std::vector<EntryLookup> names) {
 
 // Makes the next batch of looked-up entries the one handed out, and starts on the one after it.
 void ReadAhead(Search& s) {
-  std::vector<EntryLookup> spent = std::move(s.ahead);
-  LookupHelpers& helpers = State().lookup_helpers;
+  std::vector<hostfs::EntryLookup> spent = std::move(s.ahead);
+  hostfs::LookupHelpers& helpers = State().lookup_helpers;
   s.ahead = s.following.started() ? s.following.Finish()
-                                  : PendingLookups(helpers, ReadNames(s, {})).Finish();
+                                  : hostfs::PendingLookups(helpers, ReadNames(s, {})).Finish();
   s.taken = 0;
-  if (!s.listing_done) s.following = PendingLookups(helpers, ReadNames(s, std::move(spent)));
+  if (!s.listing_done)
+    s.following = hostfs::PendingLookups(helpers, ReadNames(s, std::move(spent)));
 }
 
 void ForgetAhead(Search& s) {
   s.listing.reset();
   s.ahead.clear();
   s.taken = 0;
-  s.following = PendingLookups();
+  s.following = hostfs::PendingLookups();
   s.listing_done = false;
   s.listing_error = 0;
 }
@@ -138,7 +139,8 @@ Attempt AdvanceSingle(uint32_t serial, Search& s, FindData& dta) {
   if (error == ENOENT || error == ENOTDIR) return Status::Failure(Error::kNoMoreFiles);
   if (error != 0) return HostFailure(error, Transfer::kRead);
   s.stage = kDone;
-  uint8_t attributes = DosAttributes(JoinHostPath(s.dir, host_name), st, State().attribute_records);
+  uint8_t attributes =
+      hostfs::DosAttributes(JoinHostPath(s.dir, host_name), st, State().attribute_records);
   if (!Selected(attributes, s.attributes)) return Status::Failure(Error::kNoMoreFiles);
   ++s.delivered;
   Report(dta, serial, s, dosname::DosName(host_name), st, attributes);
@@ -155,7 +157,7 @@ std::optional<Attempt> DotEntry(uint32_t serial, Search& s, FindData& dta, const
     if (errno == ENOENT) return std::nullopt;  // gone since the directory was read
     return HostFailure(errno, Transfer::kRead);
   }
-  uint8_t attributes = DosAttributes(path, st, State().attribute_records);
+  uint8_t attributes = hostfs::DosAttributes(path, st, State().attribute_records);
   if (!Selected(attributes, s.attributes)) return std::nullopt;
   ++s.delivered;
   Report(dta, serial, s, cp437, st, attributes);
@@ -171,11 +173,11 @@ std::optional<Attempt> ListedEntry(uint32_t serial, Search& s, FindData& dta) {
     s.stage = kDone;
     return std::nullopt;
   }
-  EntryLookup& e = s.ahead[s.taken++];
+  hostfs::EntryLookup& e = s.ahead[s.taken++];
   if (e.error == ENOENT) return std::nullopt;  // gone since the directory was read, or dangling
   if (e.error != 0) return HostFailure(e.error, Transfer::kRead);
   State().attribute_records.Keep(e.path, e.st, e.record);
-  uint8_t attributes = DosAttributesOf(e.st, e.record.record);
+  uint8_t attributes = hostfs::DosAttributesOf(e.st, e.record.record);
   if (!Selected(attributes, s.attributes)) return std::nullopt;
   ++s.delivered;
   size_t name_at = s.dir.back() == '/' ? s.dir.size() : s.dir.size() + 1;

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
+#include "pc/dos/dos_paths.h"
 #include "pc/dos/service.h"
-#include "pc/host/dos_paths.h"
-#include "pc/host/host_files.h"
+#include "pc/hostfs/host_files.h"
 
 namespace pc::dos {
 

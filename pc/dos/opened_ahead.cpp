@@ -6,11 +6,11 @@
 
 #include <ctime>
 
+#include "pc/dos/dos_paths.h"
 #include "pc/dos/state.h"
-#include "pc/host/dos_attributes.h"
-#include "pc/host/dos_paths.h"
-#include "pc/host/fs_faults.h"
-#include "pc/host/host_files.h"
+#include "pc/hostfs/dos_attributes.h"
+#include "pc/hostfs/fs_faults.h"
+#include "pc/hostfs/host_files.h"
 #include "pc/machine.h"
 
 namespace pc::dos {
@@ -34,10 +34,10 @@ int64_t Now() {
 bool OpenAhead(std::string_view name, uint16_t& attributes) {
   DosState& state = State();
   DropOpenedAhead();
-  if (AnyFaultInjected()) return false;  // no host call beyond the ones a test counts on
+  if (hostfs::AnyFaultInjected()) return false;  // no host call beyond the ones a test counts on
   DosPath p = ResolveDosName(name, Leaf::kUnchecked);
   if (!p.ok()) return false;
-  const AttributeRecords::Known* known = state.attribute_records.Find(p.path);
+  const hostfs::AttributeRecords::Known* known = state.attribute_records.Find(p.path);
   if (known == nullptr || !known->regular) return false;
   int fd = hostfs::Open(p.path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
@@ -46,7 +46,7 @@ bool OpenAhead(std::string_view name, uint16_t& attributes) {
     ::close(fd);
     return false;
   }
-  attributes = DosAttributes(p.path, st, state.attribute_records, known);
+  attributes = hostfs::DosAttributes(p.path, st, state.attribute_records, known);
   state.opened_ahead = OpenedAhead{std::string(name), fd, Now()};
   return true;
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "pc/dos/dos_paths.h"
 #include "pc/dos/status.h"
-#include "pc/host/dos_paths.h"
 
 namespace pc::dos {
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "pc/host/host_files.h"
+#include "pc/hostfs/host_files.h"
 
 namespace pc::dos {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "pc/dos/find.h"
-#include "pc/host/attribute_records.h"
-#include "pc/host/clamped_stamps.h"
-#include "pc/host/dos_time.h"
-#include "pc/host/entry_lookup.h"
-#include "pc/host/host_files.h"
+#include "pc/hostfs/attribute_records.h"
+#include "pc/hostfs/clamped_stamps.h"
+#include "pc/hostfs/dos_time.h"
+#include "pc/hostfs/entry_lookup.h"
+#include "pc/hostfs/host_files.h"
 
 namespace pc::dos {
 
@@ -31,11 +31,11 @@ enum class HandleKind : uint8_t {
 
 struct Handle {
   HandleKind kind = HandleKind::kFree;
-  int fd = -1;                    // kFile: the host descriptor, owned
-  uint8_t access = 0;             // kFile: the access code of function 3Dh
-  int64_t position = 0;           // kFile: DOS's file pointer, which may stand before the start
-  bool written = false;           // kFile: written since it was opened
-  std::optional<DosStamp> stamp;  // date and time set by 5701h, written when it is closed
+  int fd = -1;           // kFile: the host descriptor, owned
+  uint8_t access = 0;    // kFile: the access code of function 3Dh
+  int64_t position = 0;  // kFile: DOS's file pointer, which may stand before the start
+  bool written = false;  // kFile: written since it was opened
+  std::optional<hostfs::DosStamp> stamp;  // date and time set by 5701h, written when it is closed
 };
 
 // A directory search that find-next continues; the find record names it by its serial.
@@ -51,9 +51,9 @@ struct Search {
   // Entries read from the listing that match the pattern, looked up ahead as a network drive
   // hands them out: `ahead`, of which `taken` have been handed on, and the batch after it, being
   // looked up meanwhile.
-  std::vector<EntryLookup> ahead;
+  std::vector<hostfs::EntryLookup> ahead;
   size_t taken = 0;
-  PendingLookups following;
+  hostfs::PendingLookups following;
   bool listing_done = false;  // every name read from the listing
   int listing_error = 0;      // the host error that ended the listing early
 };
@@ -79,7 +79,7 @@ struct DosState {
   FindData* dta = nullptr;  // none set: the transfer area of DOS's own below
   FindData own_dta{};
   // Declared before the searches, whose pending look-ups it serves, so that it outlives them.
-  LookupHelpers lookup_helpers;
+  hostfs::LookupHelpers lookup_helpers;
   std::map<uint32_t, Search> searches;
   uint32_t next_search = 1;
   std::string console_line;  // a typed line that reads have not taken yet
@@ -87,10 +87,10 @@ struct DosState {
   // change of directory, so it stays the same for the whole run.
   std::string working_directory;
   // What searches and attribute calls learnt of host entries in the run.
-  AttributeRecords attribute_records;
+  hostfs::AttributeRecords attribute_records;
   OpenedAhead opened_ahead;
   // The host times behind the stamps that 5700h read clamped in the run.
-  ClampedStamps clamped_stamps;
+  hostfs::ClampedStamps clamped_stamps;
 };
 
 }  // namespace pc::dos

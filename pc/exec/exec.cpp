@@ -6,10 +6,10 @@
 
 #include "dosname/letter_case.h"
 #include "pc/bios/keyboard.h"
+#include "pc/dos/dos_paths.h"
 #include "pc/dos/service.h"
 #include "pc/exec/child_run.h"
 #include "pc/host/cp437.h"
-#include "pc/host/dos_paths.h"
 #include "pc/hw/bda.h"
 #include "pc/machine.h"
 

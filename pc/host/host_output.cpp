@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "pc/host/host_files.h"
+#include "pc/hostfs/host_files.h"
 
 namespace pc {
 

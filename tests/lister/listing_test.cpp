@@ -14,7 +14,7 @@
 #include "lister_fixture.h"
 #include "pc/dos/directory.h"
 #include "pc/host/cp437.h"
-#include "pc/host/thread_faults.h"
+#include "pc/hostfs/thread_faults.h"
 #include "pc/hw/bda.h"
 #include "pc/hw/memory.h"
 #include "pc/program.h"
@@ -152,7 +152,7 @@ TEST_F(ListingTest, ALargeDirectoryIsListedTheSameWithThreadsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::optional<pc::ThreadRefusal> refusal;
+    std::optional<pc::hostfs::ThreadRefusal> refusal;
     if (c.allowed >= 0) refusal.emplace(c.allowed);
     MachineRun run = RunIn("");
     EXPECT_EQ(run.code, 0);

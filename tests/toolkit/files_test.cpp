@@ -16,7 +16,7 @@
 
 #include "pc/dos/files.h"
 #include "pc/dos/interrupts.h"
-#include "pc/host/fs_faults.h"
+#include "pc/hostfs/fs_faults.h"
 #include "pc/machine.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/virtual_host.h"
@@ -221,7 +221,7 @@ TEST_F(FilesTest, CriticalErrorsNeverReachTheUser) {
 TEST_F(FilesTest, WriteProtectIs255OnlyWhereTheServiceTellsItApart) {
   MakeFile("PROG.EXE", 10);
   {
-    pc::FsFault read_only(pc::FsOp::kOpen, EROFS);
+    pc::hostfs::FsFault read_only(pc::hostfs::FsOp::kOpen, EROFS);
     int16_t mode = 1, access = 0, attributes = 0, handle = -7, result = -1;
     std::string name = std::string("NEW.EXE") + '\0';
     FileOpen(mode, name, access, attributes, handle, result);
@@ -229,14 +229,14 @@ TEST_F(FilesTest, WriteProtectIs255OnlyWhereTheServiceTellsItApart) {
     EXPECT_EQ(handle, -7);
   }
   {
-    pc::FsFault read_only(pc::FsOp::kRemove, EROFS);
+    pc::hostfs::FsFault read_only(pc::hostfs::FsOp::kRemove, EROFS);
     std::string name = std::string("PROG.EXE") + '\0';
     int16_t result = -1;
     FileDelete(name, result);
     EXPECT_EQ(result, kFailedOnCriticalError);
   }
   {
-    pc::FsFault read_only(pc::FsOp::kChange, EROFS);
+    pc::hostfs::FsFault read_only(pc::hostfs::FsOp::kChange, EROFS);
     std::string name = std::string("PROG.EXE") + '\0';
     int16_t mode = 2, attributes = 0x01, result = -1;
     FileAttrib(name, mode, attributes, result);
@@ -252,21 +252,22 @@ TEST_F(FilesTest, ServicesOnHandlesTrapCriticalErrors) {
   struct Case {
     const char* name;
     Service service;
-    pc::FsOp op;
+    pc::hostfs::FsOp op;
     int error;
     int16_t result;
   };
   const Case cases[] = {
-      {"FileSize, failing disk", Service::kSize, pc::FsOp::kStat, EIO, 12},
-      {"FileSize, no medium", Service::kSize, pc::FsOp::kStat, ENOMEDIUM, 2},
-      {"FileSize, write-protected", Service::kSize, pc::FsOp::kStat, EROFS, kWriteProtect},
-      {"FileStamp, failing disk", Service::kStampRead, pc::FsOp::kStat, EIO, 12},
-      {"FileStamp, write-protected", Service::kStampRead, pc::FsOp::kStat, EROFS, kWriteProtect},
-      {"closing a restamped file, write-protected", Service::kCloseAfterStamp, pc::FsOp::kChange,
-       EROFS, kWriteProtect},
-      {"closing a restamped file, failing disk", Service::kCloseAfterStamp, pc::FsOp::kChange, EIO,
-       12},
-      {"FileOpen mode 3, failing disk", Service::kOpenAtLastByte, pc::FsOp::kStat, EIO, 12},
+      {"FileSize, failing disk", Service::kSize, pc::hostfs::FsOp::kStat, EIO, 12},
+      {"FileSize, no medium", Service::kSize, pc::hostfs::FsOp::kStat, ENOMEDIUM, 2},
+      {"FileSize, write-protected", Service::kSize, pc::hostfs::FsOp::kStat, EROFS, kWriteProtect},
+      {"FileStamp, failing disk", Service::kStampRead, pc::hostfs::FsOp::kStat, EIO, 12},
+      {"FileStamp, write-protected", Service::kStampRead, pc::hostfs::FsOp::kStat, EROFS,
+       kWriteProtect},
+      {"closing a restamped file, write-protected", Service::kCloseAfterStamp,
+       pc::hostfs::FsOp::kChange, EROFS, kWriteProtect},
+      {"closing a restamped file, failing disk", Service::kCloseAfterStamp,
+       pc::hostfs::FsOp::kChange, EIO, 12},
+      {"FileOpen mode 3, failing disk", Service::kOpenAtLastByte, pc::hostfs::FsOp::kStat, EIO, 12},
   };
   MakeFile("PROG.EXE", 100);
   pc::dos::SetInterruptVector(kCriticalErrorVector, nullptr);  // DOS's own would ask the user
@@ -286,7 +287,7 @@ TEST_F(FilesTest, ServicesOnHandlesTrapCriticalErrors) {
       ASSERT_EQ(result, 0);
     }
     {
-      pc::FsFault fault(c.op, c.error);
+      pc::hostfs::FsFault fault(c.op, c.error);
       switch (c.service) {
         case Service::kSize:
           FileSize(handle, size, result);

@@ -8,7 +8,7 @@
 #include "dos_fixture.h"
 #include "pc/dos/directory.h"
 #include "pc/dos/files.h"
-#include "pc/host/dos_attributes.h"
+#include "pc/hostfs/dos_attributes.h"
 
 namespace pcdos {
 namespace {
@@ -20,7 +20,7 @@ constexpr const char* kRecord = "user.DOSATTRIB";
 class Attributes : public DosTest {
  protected:
   void SetUp() override {
-    if (!pc::SupportsDosAttributeRecord(".")) {
+    if (!pc::hostfs::SupportsDosAttributeRecord(".")) {
       GTEST_SKIP() << "the file system of " << dir_ << " keeps no user extended attributes";
     }
   }

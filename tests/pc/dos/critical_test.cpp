@@ -14,15 +14,15 @@
 #include "pc/dos/interrupts.h"
 #include "pc/dos/process.h"
 #include "pc/dos/service.h"
-#include "pc/host/fs_faults.h"
+#include "pc/hostfs/fs_faults.h"
 #include "pc/program.h"
 
 namespace pcdos {
 namespace {
 
-using pc::FsOp;
 using pc::dos::Error;
 using pc::dos::Status;
+using pc::hostfs::FsOp;
 
 constexpr uint8_t kAhWrite = 0x01;
 constexpr uint8_t kAhFailRetry = 0x18;  // fail and retry allowed, ignore not
@@ -35,7 +35,7 @@ std::span<const uint8_t> Bytes(std::string_view s) {
 // it, and what DOS passes to the handler.
 struct Condition {
   const char* what;
-  std::optional<FsOp> op;
+  std::optional<pc::hostfs::FsOp> op;
   int host_error;
   std::function<Status()> call;
   uint8_t code;
@@ -46,25 +46,25 @@ struct Condition {
 
 std::vector<Condition> Conditions() {
   return {
-      {"read-only file system", FsOp::kOpen, EROFS,
+      {"read-only file system", pc::hostfs::FsOp::kOpen, EROFS,
        [] {
          uint16_t h = 0;
          return pc::dos::Create("NEW.TXT", 0, h);
        },
-       pc::dos::kCritWriteProtect, pc::kDriveC, true, "Write protect error writing drive C"},
-      {"no medium", FsOp::kStat, ENOMEDIUM,
+       pc::dos::kCritWriteProtect, pc::dos::kDriveC, true, "Write protect error writing drive C"},
+      {"no medium", pc::hostfs::FsOp::kStat, ENOMEDIUM,
        [] {
          uint16_t h = 0;
          return pc::dos::Open("DATA.TXT", 0, h);
        },
-       pc::dos::kCritNotReady, pc::kDriveC, false, "Not ready error reading drive C"},
+       pc::dos::kCritNotReady, pc::dos::kDriveC, false, "Not ready error reading drive C"},
       {"floppy drive", std::nullopt, 0,
        [] {
          uint16_t a = 0;
          return pc::dos::GetAttributes("B:DATA.TXT", a);
        },
-       pc::dos::kCritNotReady, pc::kDriveB, false, "Not ready error reading drive B"},
-      {"I/O error reading", FsOp::kRead, EIO,
+       pc::dos::kCritNotReady, pc::dos::kDriveB, false, "Not ready error reading drive B"},
+      {"I/O error reading", pc::hostfs::FsOp::kRead, EIO,
        [] {
          uint16_t h = 0, count = 0;
          uint8_t buffer[4];
@@ -73,8 +73,8 @@ std::vector<Condition> Conditions() {
          pc::dos::Close(h);
          return s;
        },
-       pc::dos::kCritReadFault, pc::kDriveC, false, "Read fault error reading drive C"},
-      {"I/O error writing", FsOp::kWrite, EIO,
+       pc::dos::kCritReadFault, pc::dos::kDriveC, false, "Read fault error reading drive C"},
+      {"I/O error writing", pc::hostfs::FsOp::kWrite, EIO,
        [] {
          uint16_t h = 0, count = 0;
          pc::dos::Open("DATA.TXT", 1, h);
@@ -82,9 +82,10 @@ std::vector<Condition> Conditions() {
          pc::dos::Close(h);
          return s;
        },
-       pc::dos::kCritWriteFault, pc::kDriveC, true, "Write fault error writing drive C"},
-      {"I/O error looking up", FsOp::kStat, EIO, [] { return pc::dos::Delete("DATA.TXT"); },
-       pc::dos::kCritGeneralFailure, pc::kDriveC, false, "General failure reading drive C"},
+       pc::dos::kCritWriteFault, pc::dos::kDriveC, true, "Write fault error writing drive C"},
+      {"I/O error looking up", pc::hostfs::FsOp::kStat, EIO,
+       [] { return pc::dos::Delete("DATA.TXT"); }, pc::dos::kCritGeneralFailure, pc::dos::kDriveC,
+       false, "General failure reading drive C"},
   };
 }
 
@@ -98,7 +99,7 @@ TEST_F(Critical, HandlerAnsweringFailMakesTheCallFail) {
   for (const Condition& c : Conditions()) {
     SCOPED_TRACE(c.what);
     CriticalRecorder::Reset(pc::dos::kCritFail);
-    std::optional<pc::FsFault> fault;
+    std::optional<pc::hostfs::FsFault> fault;
     if (c.op) fault.emplace(*c.op, c.host_error);
     Status s = c.call();
     EXPECT_TRUE(s.carry);
@@ -120,7 +121,7 @@ TEST_F(Critical, WithoutAHandlerDosAsksOnTheConsole) {
     host_.console.clear();
     host_.Press(0x1F73);  // s: no answer, DOS waits on
     host_.Press(0x2166);  // f: fail
-    std::optional<pc::FsFault> fault;
+    std::optional<pc::hostfs::FsFault> fault;
     if (c.op) fault.emplace(*c.op, c.host_error);
     Status s = c.call();
     EXPECT_EQ(s.error(), Error::kFailOnCriticalError);
@@ -135,7 +136,7 @@ TEST_F(Critical, RetryRepeatsTheCall) {
   uint16_t handle = 0, count = 0;
   ASSERT_TRUE(pc::dos::Open("DATA.TXT", 0, handle).ok());
   uint8_t buffer[8];
-  pc::FsFault once(FsOp::kRead, EIO, 1);
+  pc::hostfs::FsFault once(pc::hostfs::FsOp::kRead, EIO, 1);
   Status s = pc::dos::Read(handle, buffer, count);
   EXPECT_TRUE(s.ok());
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), count), "data");
@@ -147,7 +148,7 @@ TEST_F(Critical, RetryRepeatsTheCall) {
 TEST_F(Critical, IgnoreIsNotOfferedAndCountsAsFail) {
   pc::dos::SetInterruptVector(pc::kIntCriticalError, CriticalRecorder::Handler);
   CriticalRecorder::Reset(pc::dos::kCritIgnore);
-  pc::FsFault fault(FsOp::kStat, ENOMEDIUM);
+  pc::hostfs::FsFault fault(pc::hostfs::FsOp::kStat, ENOMEDIUM);
   uint16_t attributes = 0;
   EXPECT_EQ(pc::dos::GetAttributes("DATA.TXT", attributes).error(), Error::kFailOnCriticalError);
 }
@@ -177,7 +178,7 @@ TEST_F(Critical, FullDiskIsNoCriticalError) {
   CriticalRecorder::Reset(pc::dos::kCritFail);
   uint16_t handle = 0, count = 9;
   ASSERT_TRUE(pc::dos::Open("DATA.TXT", 1, handle).ok());
-  pc::FsFault full(FsOp::kWrite, ENOSPC);
+  pc::hostfs::FsFault full(pc::hostfs::FsOp::kWrite, ENOSPC);
   Status s = pc::dos::Write(handle, Bytes("more"), count);
   EXPECT_FALSE(s.carry);
   EXPECT_EQ(count, 0);
@@ -193,7 +194,7 @@ TEST_F(Critical, OutputDeviceFaultIsACharacterDeviceError) {
   CriticalRecorder::Reset(pc::dos::kCritFail);
   uint16_t count = 0;
   {
-    pc::FsFault fault(FsOp::kWrite, EIO);
+    pc::hostfs::FsFault fault(pc::hostfs::FsOp::kWrite, EIO);
     EXPECT_EQ(pc::dos::Write(pc::dos::kStdOut, Bytes("x"), count).error(),
               Error::kFailOnCriticalError);
   }

@@ -9,7 +9,7 @@
 
 #include "dos_fixture.h"
 #include "pc/dos/files.h"
-#include "pc/host/dos_time.h"
+#include "pc/hostfs/dos_time.h"
 
 namespace pcdos {
 namespace {
@@ -121,10 +121,10 @@ TEST_F(Dates, WritingAfterTheDateKeepsTheDate) {
 }
 
 TEST(DosStamps, OutsideDosYearsBecomeTheNearestDosMoment) {
-  pc::DosStamp early = pc::ToDosStamp(LocalTime({1975, 5, 5, 5, 5, 5}));
+  pc::hostfs::DosStamp early = pc::hostfs::ToDosStamp(LocalTime({1975, 5, 5, 5, 5, 5}));
   EXPECT_EQ(early.date, (0 << 9) | (1 << 5) | 1);
   EXPECT_EQ(early.time, 0);
-  pc::DosStamp late = pc::ToDosStamp(LocalTime({2110, 1, 1, 0, 0, 0}));
+  pc::hostfs::DosStamp late = pc::hostfs::ToDosStamp(LocalTime({2110, 1, 1, 0, 0, 0}));
   EXPECT_EQ(late.date, (127 << 9) | (12 << 5) | 31);
 }
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "pc/host/dos_paths.h"
+#include "pc/dos/dos_paths.h"
 
 namespace pcdos {
 
@@ -51,7 +51,7 @@ mode_t DosTest::Mode(const std::string& path) {
 
 std::string DosTest::DosDir() const {
   std::string path;
-  pc::DosWorkingDirectory(path);
+  pc::dos::DosWorkingDirectory(path);
   return "C:\\" + path;
 }
 

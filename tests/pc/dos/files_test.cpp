@@ -13,7 +13,7 @@
 #include "pc/dos/directory.h"
 #include "pc/dos/files.h"
 #include "pc/dos/process.h"
-#include "pc/host/fs_faults.h"
+#include "pc/hostfs/fs_faults.h"
 #include "pc/program.h"
 
 namespace pcdos {
@@ -235,13 +235,13 @@ TEST_F(Files, FullDiskGivesAShortCountWithoutCarry) {
   uint16_t handle = 0;
   ASSERT_TRUE(pc::dos::Create("F.TXT", 0, handle).ok());
   {
-    pc::FsFault full(pc::FsOp::kWrite, ENOSPC);
+    pc::hostfs::FsFault full(pc::hostfs::FsOp::kWrite, ENOSPC);
     s = pc::dos::Write(handle, Bytes("abc"), count);
   }
   EXPECT_FALSE(s.carry);
   EXPECT_EQ(count, 0);
   {
-    pc::FsFault quota(pc::FsOp::kWrite, EDQUOT);
+    pc::hostfs::FsFault quota(pc::hostfs::FsOp::kWrite, EDQUOT);
     s = pc::dos::Write(handle, Bytes("abc"), count);
   }
   EXPECT_FALSE(s.carry);

@@ -9,13 +9,13 @@
 
 #include "dos_fixture.h"
 #include "pc/dos/directory.h"
+#include "pc/dos/dos_paths.h"
 #include "pc/dos/files.h"
 #include "pc/dos/find.h"
 #include "pc/dos/interrupts.h"
 #include "pc/dos/pattern.h"
-#include "pc/host/dos_attributes.h"
-#include "pc/host/dos_paths.h"
-#include "pc/host/fs_faults.h"
+#include "pc/hostfs/dos_attributes.h"
+#include "pc/hostfs/fs_faults.h"
 
 namespace pcdos {
 namespace {
@@ -163,7 +163,7 @@ TEST_F(Searches, DirectoryFilterWithoutAttributeRecords) {
 }
 
 TEST_F(Searches, AttributeFilterAsDosAppliesIt) {
-  if (!pc::SupportsDosAttributeRecord(".")) {
+  if (!pc::hostfs::SupportsDosAttributeRecord(".")) {
     GTEST_SKIP() << "the file system of " << dir_ << " keeps no user extended attributes";
   }
   MakeFile("normal.txt");
@@ -228,7 +228,7 @@ TEST_F(Searches, FailuresGiveDosErrorCodes) {
     EXPECT_EQ(pc::dos::FindFirst(c.spec, 0x3F).error(), c.expected);
   }
   ASSERT_EQ(CriticalRecorder::calls.size(), 1u);
-  EXPECT_EQ(CriticalRecorder::calls[0].drive, pc::kDriveA);
+  EXPECT_EQ(CriticalRecorder::calls[0].drive, pc::dos::kDriveA);
   EXPECT_EQ(CriticalRecorder::calls[0].code, pc::dos::kCritNotReady);
   // A record no search stands behind.
   FindData blank{};
@@ -268,7 +268,7 @@ TEST_F(Searches, FindNextGoesOnFromTheRecord) {
 
 TEST_F(Searches, NameWithoutWildcardsCostsNoDirectoryReading) {
   MakeFile("prog.exe");
-  pc::FsFault no_listing(pc::FsOp::kList, EIO);
+  pc::hostfs::FsFault no_listing(pc::hostfs::FsOp::kList, EIO);
   ASSERT_TRUE(pc::dos::FindFirst("prog.exe", 0).ok());
   EXPECT_STREQ(dta_.long_name, "prog.exe");
   EXPECT_EQ(pc::dos::FindNext().error(), Error::kNoMoreFiles);

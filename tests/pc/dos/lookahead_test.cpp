@@ -24,10 +24,10 @@
 #include "pc/dos/directory.h"
 #include "pc/dos/files.h"
 #include "pc/dos/find.h"
-#include "pc/host/attribute_records.h"
-#include "pc/host/dos_attributes.h"
-#include "pc/host/fs_faults.h"
-#include "pc/host/thread_faults.h"
+#include "pc/hostfs/attribute_records.h"
+#include "pc/hostfs/dos_attributes.h"
+#include "pc/hostfs/fs_faults.h"
+#include "pc/hostfs/thread_faults.h"
 #include "pc/machine.h"
 #include "tests/support/virtual_host.h"
 
@@ -70,31 +70,31 @@ TEST(KeptAttributeRecords, UsedOnlyForTheSameEntryWithASettledChangeTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pc::AttributeRecords kept;
+    pc::hostfs::AttributeRecords kept;
     struct stat st {};
     st.st_dev = 3;
     st.st_ino = 42;
     st.st_mode = S_IFREG | 0644;
     st.st_ctim = {static_cast<time_t>(c.changed_ns / kSecond), c.changed_ns % kSecond};
-    pc::RecordRead read;
+    pc::hostfs::RecordRead read;
     read.record = 0x22;
     read.answered = c.answered;
     read.read_at = {100, 0};
     kept.Keep("/d/F.EXE", st, read);
-    const pc::AttributeRecords::Known* known = kept.Find("/d/F.EXE");
+    const pc::hostfs::AttributeRecords::Known* known = kept.Find("/d/F.EXE");
     ASSERT_NE(known, nullptr);
     EXPECT_TRUE(known->regular);
     EXPECT_EQ(kept.Find("/d/G.EXE"), nullptr);
     struct stat now = st;
     if (!c.same_entry) now.st_ctim.tv_nsec += 1;
-    const std::optional<uint8_t>* record = pc::AttributeRecords::RecordOf(known, now);
+    const std::optional<uint8_t>* record = pc::hostfs::AttributeRecords::RecordOf(known, now);
     EXPECT_EQ(record != nullptr, c.kept);
     if (record != nullptr) {
       EXPECT_EQ(*record, std::optional<uint8_t>(0x22));
     }
     now = st;
     now.st_ino = 43;
-    EXPECT_EQ(pc::AttributeRecords::RecordOf(known, now), nullptr);
+    EXPECT_EQ(pc::hostfs::AttributeRecords::RecordOf(known, now), nullptr);
   }
 }
 
@@ -140,7 +140,8 @@ class Lookahead : public DosTest {
 };
 
 TEST_F(Lookahead, AChangedAttributeRecordIsReadAgain) {
-  if (!pc::SupportsDosAttributeRecord(".")) GTEST_SKIP() << "no user extended attributes here";
+  if (!pc::hostfs::SupportsDosAttributeRecord("."))
+    GTEST_SKIP() << "no user extended attributes here";
   MakeFile("f.txt");
   MakeFile("dir/g.txt");
   LetTimeStampsSettle();
@@ -237,7 +238,7 @@ TEST_F(Lookahead, ALargeDirectoryIsListedWhole) {
   MakeFile("locked.exe");
   ::chmod("locked.exe", 0444);
   expected["locked.exe"] = kAttrReadOnly | kAttrArchive;
-  if (pc::SupportsDosAttributeRecord(".")) {
+  if (pc::hostfs::SupportsDosAttributeRecord(".")) {
     MakeFile("hidden.exe");
     ASSERT_EQ(::setxattr("hidden.exe", kRecord, "0x2", 3, 0), 0);
     expected["hidden.exe"] = kAttrHidden;
@@ -246,7 +247,7 @@ TEST_F(Lookahead, ALargeDirectoryIsListedWhole) {
   EXPECT_EQ(Search("*.*"), expected);
   {
     // One host call after the other while a fault is injected, which counts on their order.
-    pc::FsFault unrelated(pc::FsOp::kRemove, EIO);
+    pc::hostfs::FsFault unrelated(pc::hostfs::FsOp::kRemove, EIO);
     EXPECT_EQ(Search("*.*"), expected);
   }
 
@@ -338,7 +339,7 @@ TEST_F(Lookahead, ALargeDirectoryIsListedWholeWhenThreadsAreRefused) {
     pc::VirtualHost host;
     pc::Machine machine(host);
     SetDta(&dta_);
-    pc::ThreadRefusal refusal(c.allowed);
+    pc::hostfs::ThreadRefusal refusal(c.allowed);
     EXPECT_EQ(Search("*.*"), expected);
     if (std::thread::hardware_concurrency() > static_cast<unsigned>(c.allowed) + 1) {
       EXPECT_GT(refusal.refused(), 0) << "no thread start was refused";

@@ -7,16 +7,16 @@
 
 #include "dos_fixture.h"
 #include "pc/dos/directory.h"
+#include "pc/dos/dos_paths.h"
 #include "pc/dos/files.h"
 #include "pc/dos/interrupts.h"
-#include "pc/host/dos_paths.h"
-#include "pc/host/fs_faults.h"
+#include "pc/hostfs/fs_faults.h"
 
 namespace pcdos {
 namespace {
 
-using pc::NameFault;
 using pc::dos::Error;
+using pc::dos::NameFault;
 
 class Names : public DosTest {
  protected:
@@ -83,7 +83,7 @@ TEST_F(Names, MapOntoHostEntries) {
       {"SUB\\\\INNER.DAT", NameFault::kBadPath, "", false},
       {"S?B\\INNER.DAT", NameFault::kBadPath, "", false},
       {"\\..\\X", NameFault::kBadPath, "", false},
-      {std::string(pc::kMaxDosName + 1, 'A'), NameFault::kBadPath, "", false},
+      {std::string(pc::dos::kMaxDosName + 1, 'A'), NameFault::kBadPath, "", false},
       {"SUB\\", NameFault::kBadName, "", false},
       {"C:", NameFault::kBadName, "", false},
       {"", NameFault::kBadName, "", false},
@@ -91,22 +91,22 @@ TEST_F(Names, MapOntoHostEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("DOS name \"" + c.dos + "\"");
-    pc::DosPath p = pc::ResolveDosName(c.dos);
+    pc::dos::DosPath p = pc::dos::ResolveDosName(c.dos);
     EXPECT_EQ(p.fault, c.fault);
     if (c.fault != NameFault::kNone) continue;
     EXPECT_EQ(Relative(p.path), c.host);
     EXPECT_EQ(p.exists, c.exists);
   }
-  EXPECT_EQ(pc::ResolveDosName("A:X").drive, pc::kDriveA);
-  EXPECT_EQ(pc::ResolveDosName("B:X").drive, pc::kDriveB);
+  EXPECT_EQ(pc::dos::ResolveDosName("A:X").drive, pc::dos::kDriveA);
+  EXPECT_EQ(pc::dos::ResolveDosName("B:X").drive, pc::dos::kDriveB);
 }
 
 TEST_F(Names, ExactSpellingCostsNoDirectoryReading) {
   // With every directory reading failing, the exact spelling is still found; any other needs it.
-  pc::FsFault no_listing(pc::FsOp::kList, EIO);
-  EXPECT_EQ(pc::ResolveDosName("prog.exe").fault, NameFault::kNone);
-  EXPECT_EQ(pc::ResolveDosName("sub/inner.dat").fault, NameFault::kNone);
-  pc::DosPath p = pc::ResolveDosName("PROG.EXE");
+  pc::hostfs::FsFault no_listing(pc::hostfs::FsOp::kList, EIO);
+  EXPECT_EQ(pc::dos::ResolveDosName("prog.exe").fault, NameFault::kNone);
+  EXPECT_EQ(pc::dos::ResolveDosName("sub/inner.dat").fault, NameFault::kNone);
+  pc::dos::DosPath p = pc::dos::ResolveDosName("PROG.EXE");
   EXPECT_EQ(p.fault, NameFault::kHostError);
   EXPECT_EQ(p.host_error, EIO);
 }

@@ -1,5 +1,5 @@
 // The host file calls that the DOS file services make, each through the fault seam
-// (pc/host/fs_faults.h). They behave as their POSIX namesakes: -1 with errno on failure.
+// (pc/hostfs/fs_faults.h). They behave as their POSIX namesakes: -1 with errno on failure.
 #pragma once
 
 #include <dirent.h>

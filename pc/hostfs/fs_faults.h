@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace pc {
+namespace pc::hostfs {
 
 // The kinds of host file calls that the DOS file services make.
 enum class FsOp : uint8_t {
@@ -48,4 +48,4 @@ int InjectedFault(FsOp op);
 // True while any fault lives.
 bool AnyFaultInjected();
 
-}  // namespace pc
+}  // namespace pc::hostfs

@@ -1,6 +1,6 @@
-#include "pc/host/dos_time.h"
+#include "pc/hostfs/dos_time.h"
 
-namespace pc {
+namespace pc::hostfs {
 
 namespace {
 constexpr int kDosEpochYear = 1980;
@@ -47,4 +47,4 @@ time_t FromDosStamp(DosStamp stamp) {
   return mktime(&t);
 }
 
-}  // namespace pc
+}  // namespace pc::hostfs

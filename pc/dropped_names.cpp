@@ -1,4 +1,4 @@
-#include "pc/host/dropped_names.h"
+#include "pc/dropped_names.h"
 
 #include <filesystem>
 

@@ -9,7 +9,7 @@
 // - here, a search looks its entries up a batch ahead, and a large batch on helper threads
 //   while the program takes the batch before: the name lookups run side by side on several
 //   processors;
-// - pc/host/attribute_records.h keeps what a search learnt of an entry, so that the attribute
+// - pc/hostfs/attribute_records.h keeps what a search learnt of an entry, so that the attribute
 //   call after it reads no record again;
 // - pc/dos/opened_ahead.h lets the attribute call open the file for the open right after it, so
 //   that the name is looked up once for both.
@@ -36,9 +36,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/dos_attributes.h"
+#include "pc/hostfs/dos_attributes.h"
 
-namespace pc {
+namespace pc::hostfs {
 
 struct EntryLookup {
   std::string path;   // in: host path of the entry
@@ -71,7 +71,7 @@ class LookupHelpers {
 };
 
 // Entries being looked up. A small batch, or any batch while a host call fault is injected
-// (pc/host/fs_faults.h), is looked up at once, one entry after the other. The helpers must
+// (pc/hostfs/fs_faults.h), is looked up at once, one entry after the other. The helpers must
 // outlive every pending batch they were given.
 class PendingLookups {
  public:
@@ -91,4 +91,4 @@ class PendingLookups {
   std::shared_ptr<LookupBatch> batch_;
 };
 
-}  // namespace pc
+}  // namespace pc::hostfs

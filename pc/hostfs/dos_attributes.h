@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "pc/host/attribute_records.h"
+#include "pc/hostfs/attribute_records.h"
 
-namespace pc {
+namespace pc::hostfs {
 
 // What a read of an entry's attribute record found.
 struct RecordRead {
@@ -48,4 +48,4 @@ int MarkArchived(int fd);
 // True when the file system of `path` keeps extended attributes in the user namespace.
 bool SupportsDosAttributeRecord(const std::string& path);
 
-}  // namespace pc
+}  // namespace pc::hostfs

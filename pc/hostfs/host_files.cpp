@@ -1,4 +1,4 @@
-#include "pc/host/host_files.h"
+#include "pc/hostfs/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "pc/host/fs_faults.h"
+#include "pc/hostfs/fs_faults.h"
 
 namespace pc::hostfs {
 

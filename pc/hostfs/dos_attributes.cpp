@@ -1,4 +1,4 @@
-#include "pc/host/dos_attributes.h"
+#include "pc/hostfs/dos_attributes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,9 +9,9 @@
 
 #include <sys/xattr.h>
 
-#include "pc/host/host_files.h"
+#include "pc/hostfs/host_files.h"
 
-namespace pc {
+namespace pc::hostfs {
 
 namespace {
 
@@ -130,4 +130,4 @@ bool SupportsDosAttributeRecord(const std::string& path) {
   return !NoRecordSupport(errno);
 }
 
-}  // namespace pc
+}  // namespace pc::hostfs

@@ -1,10 +1,10 @@
-#include "pc/host/attribute_records.h"
+#include "pc/hostfs/attribute_records.h"
 
 #include <functional>
 
-#include "pc/host/dos_attributes.h"
+#include "pc/hostfs/dos_attributes.h"
 
-namespace pc {
+namespace pc::hostfs {
 
 namespace {
 
@@ -78,4 +78,4 @@ void AttributeRecords::Keep(std::string_view path, const struct stat& st, const 
       Known{st.st_dev, st.st_ino, st.st_ctim, S_ISREG(st.st_mode) != 0, settled, read.record};
 }
 
-}  // namespace pc
+}  // namespace pc::hostfs

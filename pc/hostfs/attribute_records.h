@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc {
+namespace pc::hostfs {
 
 struct RecordRead;
 
@@ -56,4 +56,4 @@ class AttributeRecords {
   size_t used_ = 0;
 };
 
-}  // namespace pc
+}  // namespace pc::hostfs

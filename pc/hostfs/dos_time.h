@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
-namespace pc {
+namespace pc::hostfs {
 
 // A DOS time word: hours in bits 11-15, minutes in 5-10, seconds / 2 in 0-4. A date word: year -
 // 1980 in bits 9-15, month in 5-8, day in 0-4.
@@ -21,4 +21,4 @@ bool DosCanHold(time_t when);
 // The host time of DOS's words read as local time.
 time_t FromDosStamp(DosStamp stamp);
 
-}  // namespace pc
+}  // namespace pc::hostfs

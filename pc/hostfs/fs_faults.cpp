@@ -1,8 +1,8 @@
-#include "pc/host/fs_faults.h"
+#include "pc/hostfs/fs_faults.h"
 
 #include <array>
 
-namespace pc {
+namespace pc::hostfs {
 
 namespace {
 std::array<FsFault*, kFsOpCount> g_faults{};
@@ -32,4 +32,4 @@ bool AnyFaultInjected() {
   return false;
 }
 
-}  // namespace pc
+}  // namespace pc::hostfs

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "pc/host/dos_time.h"
+#include "pc/hostfs/dos_time.h"
 
-namespace pc {
+namespace pc::hostfs {
 
 // A host file as the host tells files apart.
 struct HostFileId {
@@ -39,4 +39,4 @@ class ClampedStamps {
   std::vector<Read> reads_;  // in the order read, one per file and stamp
 };
 
-}  // namespace pc
+}  // namespace pc::hostfs

@@ -1,4 +1,4 @@
-#include "pc/host/entry_lookup.h"
+#include "pc/hostfs/entry_lookup.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -12,11 +12,11 @@
 #include <thread>
 #include <utility>
 
-#include "pc/host/fs_faults.h"
-#include "pc/host/host_files.h"
-#include "pc/host/thread_faults.h"
+#include "pc/hostfs/fs_faults.h"
+#include "pc/hostfs/host_files.h"
+#include "pc/hostfs/thread_faults.h"
 
-namespace pc {
+namespace pc::hostfs {
 
 namespace {
 
@@ -206,4 +206,4 @@ std::vector<EntryLookup> PendingLookups::Finish() {
   return entries;
 }
 
-}  // namespace pc
+}  // namespace pc::hostfs

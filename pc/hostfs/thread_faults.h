@@ -2,7 +2,7 @@
 // the process has reached its limit of processes, without needing such a limit.
 #pragma once
 
-namespace pc {
+namespace pc::hostfs {
 
 // While it lives, the host starts the next `allowed` threads and refuses every one after them.
 // Refusals nest: the newest wins.
@@ -26,4 +26,4 @@ class ThreadRefusal {
 // Asked before each thread start, from any thread: true when the start is to fail.
 bool ThreadStartRefused();
 
-}  // namespace pc
+}  // namespace pc::hostfs

@@ -14,7 +14,7 @@
 
 #include "dosname/host_names.h"
 
-namespace pc {
+namespace pc::dos {
 
 inline constexpr uint8_t kDriveA = 0;  // drive numbers as int 24h passes them
 inline constexpr uint8_t kDriveB = 1;
@@ -73,4 +73,4 @@ std::string JoinHostPath(const std::string& dir, const std::string& name);
 // backslash, backslashes between the components, code page 437. 0, or the host error.
 int DosWorkingDirectory(std::string& path);
 
-}  // namespace pc
+}  // namespace pc::dos

@@ -1,8 +1,8 @@
-#include "pc/host/thread_faults.h"
+#include "pc/hostfs/thread_faults.h"
 
 #include <mutex>
 
-namespace pc {
+namespace pc::hostfs {
 
 namespace {
 // Threads are started from the program's thread and from the first helper thread alike.
@@ -37,4 +37,4 @@ bool ThreadStartRefused() {
   return true;
 }
 
-}  // namespace pc
+}  // namespace pc::hostfs

@@ -1,4 +1,4 @@
-#include "pc/host/dos_paths.h"
+#include "pc/dos/dos_paths.h"
 
 #include <unistd.h>
 
@@ -9,10 +9,10 @@
 #include "dosname/entry_match.h"
 #include "dosname/letter_case.h"
 #include "pc/dos/state.h"
-#include "pc/host/host_files.h"
+#include "pc/hostfs/host_files.h"
 #include "pc/machine.h"
 
-namespace pc {
+namespace pc::dos {
 
 namespace {
 
@@ -262,4 +262,4 @@ int DosWorkingDirectory(std::string& path) {
   return 0;
 }
 
-}  // namespace pc
+}  // namespace pc::dos

@@ -1,8 +1,8 @@
-#include "pc/host/clamped_stamps.h"
+#include "pc/hostfs/clamped_stamps.h"
 
 #include <algorithm>
 
-namespace pc {
+namespace pc::hostfs {
 
 namespace {
 
@@ -32,4 +32,4 @@ void ClampedStamps::Clear() {
   reads_.clear();
 }
 
-}  // namespace pc
+}  // namespace pc::hostfs
