@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_dir.h"
+
 namespace toolstest {
 
 Bytes ReadBytes(const std::filesystem::path& path) {
@@ -44,6 +46,31 @@ std::vector<std::string> ListDir(const std::filesystem::path& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+const Bytes& PlainProgram() {
+  static const Bytes plain = ReadBytes(TESTDATA_DIR "/BIG.EXE");
+  return plain;
+}
+
+const Bytes& PackedProgram() {
+  static const Bytes packed = ReadBytes(TESTDATA_DIR "/packed16/RELOCS.EXE");
+  return packed;
+}
+
+const Bytes& ComProgram() {
+  static const Bytes com = ReadBytes(TESTDATA_DIR "/HELLO.COM");
+  return com;
+}
+
+const Bytes& CompressedProgram() {
+  static const Bytes compressed = [] {
+    testsupport::ScratchDir dir;
+    WriteBytes(dir.path() / "BIG.EXE", PlainProgram());
+    EXPECT_EQ(RunTool(LZEXE_BIN, {"BIG"}, dir.path()).exit_code, 0);
+    return ReadBytes(dir.path() / "BIG.EXE");
+  }();
+  return compressed;
 }
 
 void PrintTo(const Metadata& m, std::ostream* out) {

@@ -43,6 +43,13 @@ Metadata MetadataOf(const std::filesystem::path& path);
 // more given, when the file system refuses an attribute (no extended attributes of that kind).
 bool SetMetadata(const std::filesystem::path& path, const Metadata& metadata);
 
+// The test programs as the tools take them: BIG.EXE, RELOCS.EXE as EXEPACK packs it (16-byte
+// header), HELLO.COM, and BIG.EXE as our LZEXE compresses it.
+const Bytes& PlainProgram();
+const Bytes& PackedProgram();
+const Bytes& ComProgram();
+const Bytes& CompressedProgram();
+
 // What the DOS loader takes from an EXE file.
 struct LoadedExe {
   Bytes image;                   // padded with zeros to whole paragraphs

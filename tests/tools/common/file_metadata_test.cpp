@@ -5,8 +5,8 @@
 // child as nobody.
 #include "tools/common/file_metadata.h"
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,10 +66,8 @@ bool MakeSource(const fs::path& file, const Metadata& metadata) {
 TEST(FileMetadata, TheResultTakesOverOwnerGroupModeAttributesAndDate) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
   const std::vector<Metadata> sources = {
-      SourceMetadata(kSomeUser, kSomeGroup, 04755),
-      SourceMetadata(0, 0, 0600),
-      SourceMetadata(kSomeUser, kSomeUser, 02711),
-      SourceMetadata(0, kSomeGroup, 0444),
+      SourceMetadata(kSomeUser, kSomeGroup, 04755), SourceMetadata(0, 0, 0600),
+      SourceMetadata(kSomeUser, kSomeUser, 02711),  SourceMetadata(0, kSomeGroup, 0444),
       SourceMetadata(kSomeUser, 0, 01750),
   };
   for (const Metadata& wanted : sources) {
@@ -131,7 +129,8 @@ TEST(FileMetadata, WhatTheProcessMayNotGiveAwayTakesItsSetIdBitsAndGroupAccessAl
     const fs::path source = dir.path() / "PROG.EXE";
     if (!MakeSource(source, c.source)) GTEST_SKIP() << "the file system refuses user attributes";
     const tools::FileMetadata from = ReadFrom(source);
-    EXPECT_TRUE(AsNobody([&] { return tools::WriteNewFile(dir.path() / "NEW.EXE", kData, from).ok(); }));
+    EXPECT_TRUE(
+        AsNobody([&] { return tools::WriteNewFile(dir.path() / "NEW.EXE", kData, from).ok(); }));
     Metadata wanted = c.source;
     wanted.owner = c.owner;
     wanted.group = c.group;
@@ -151,7 +150,8 @@ TEST(FileMetadata, AnAttributeThatCannotBeGivenFailsTheWrite) {
   metadata.attributes["trusted.packdesk"] = "root's";
   if (!MakeSource(source, metadata)) GTEST_SKIP() << "the file system refuses trusted attributes";
   const tools::FileMetadata from = ReadFrom(source);
-  EXPECT_FALSE(AsNobody([&] { return tools::WriteNewFile(dir.path() / "NEW.EXE", kData, from).ok(); }));
+  EXPECT_FALSE(
+      AsNobody([&] { return tools::WriteNewFile(dir.path() / "NEW.EXE", kData, from).ok(); }));
   EXPECT_EQ(toolstest::ListDir(dir.path()), std::vector<std::string>{"PROG.EXE"});
 }
 
