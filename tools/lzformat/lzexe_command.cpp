@@ -25,9 +25,11 @@ namespace text = lzexe_text;
 
 constexpr std::string_view kDefaultExtension = ".EXE";
 
-// NAME with ".EXE" appended unless its last component already has an extension.
+// NAME with ".EXE" appended unless its last component already has an extension; a dot in a
+// directory's name is no extension ("KEEN.V1/KEEN" is KEEN.V1/KEEN.EXE), and a colon is part of
+// a name (a drive "C:" has no dot either way).
 std::string ExeName(std::string_view name) {
-  const size_t last = name.find_last_of("\\/:");
+  const size_t last = name.find_last_of("\\/");
   const std::string_view base = last == std::string_view::npos ? name : name.substr(last + 1);
   std::string result(name);
   if (base.find('.') == std::string_view::npos) result += kDefaultExtension;

@@ -171,6 +171,26 @@ TEST(LzexeCommandTest, RefusalsLeaveTheFileAlone) {
   }
 }
 
+// A refusal that names a long path goes on over the next rows: its end, the verdict, is never
+// cut off, and no row is wider than the screen.
+TEST(LzexeCommandTest, ALongErrorKeepsItsCause) {
+  testsupport::ScratchDir dir;
+  const std::string deep = std::string(70, 'd') + "/" + std::string(70, 'e');
+  dir.WriteBytes(deep + "/REAL.EXE", ProgramFile(8000, 2));
+  std::filesystem::create_symlink(dir.path() / deep / "REAL.EXE", dir.path() / deep / "PROG.EXE");
+  const Report run = Lzexe(dir, deep + "/PROG");
+  ExpectScreenFit(run);
+  EXPECT_EQ(run.status, ExitStatus::kNothingDone);
+  // The error's rows after the banner: "Erreur : " on the first, the same width indented on
+  // the others; the path is cut where the row is full, being without blanks.
+  constexpr size_t kHead = 9;
+  ASSERT_GE(run.rows.size(), 2u);
+  EXPECT_TRUE(run.rows[1].starts_with("Erreur : ")) << run.text;
+  std::string error;
+  for (size_t i = 1; i < run.rows.size(); ++i) error += run.rows[i].substr(kHead);
+  EXPECT_EQ(error, deep + "/PROG.EXE est un lien symbolique, fichier inchangé.") << run.text;
+}
+
 TEST(LzexeCommandTest, MissingFile) {
   testsupport::ScratchDir dir;
   const Report run = Lzexe(dir, "C:NOPE");

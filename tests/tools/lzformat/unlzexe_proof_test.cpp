@@ -54,7 +54,8 @@ void AddFlips(std::vector<Variant>& variants, const Bytes& file, const std::stri
 std::vector<Variant> Damaged(const Bytes& file, LzVersion version) {
   std::vector<Variant> variants;
   for (size_t size = 0; size < file.size(); size += file.size() / 40 + 1) {
-    variants.push_back({"cut to " + std::to_string(size), Bytes(file.begin(), file.begin() + size)});
+    variants.push_back(
+        {"cut to " + std::to_string(size), Bytes(file.begin(), file.begin() + size)});
   }
   for (const size_t short_by : {1, 2, 3, 4, 5, 8}) {
     variants.push_back({"cut by " + std::to_string(short_by),
