@@ -246,7 +246,10 @@ std::vector<std::string> ReadSteps(const std::filesystem::path& log,
     std::istringstream words(line);
     std::string step;
     words >> step;
-    for (std::string path; words >> path;) step += " " + StepName(path, cwd);
+    for (std::string path; words >> path;) {
+      step += ' ';
+      step += StepName(path, cwd);
+    }
     steps.push_back(step);
   }
   return steps;

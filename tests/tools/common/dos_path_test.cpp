@@ -43,7 +43,7 @@ TEST(DosPathTest, ResolvesEachComponentIgnoringCase) {
       {"SUB\\NEW.EXE", "Sub/NEW.EXE"},  // a new file keeps the name as given
       {"NODIR\\FILE.EXE", "NODIR/FILE.EXE"},
       {"C:PROG.EXE", "prog.exe"},  // the current directory of drive C
-      {"C:\\" + root.substr(1) + "\\SUB\\X.EXE", root + "/Sub/X.EXE"},
+      {std::string("C:\\").append(root.substr(1)) + "\\SUB\\X.EXE", root + "/Sub/X.EXE"},
       {"c:" + root + "/prog.EXE", root + "/prog.exe"},
       // As the emulated DOS matches names: code page 437 capitals, stand-ins.
       {"PR\xC3\x89.EXE", "pr\xC3\xA9.exe"},           // PRÉ.EXE
@@ -61,7 +61,7 @@ TEST(DosPathTest, ResolvesEachComponentIgnoringCase) {
       {"./KEEN.V1/./KEEN.EXE", "./keen.v1/./Keen.exe"},
       {"SUB/../KEEN.V1/KEEN.EXE", "Sub/../keen.v1/Keen.exe"},
       {"KEEN.V1/../GAME.V1.EXE", "keen.v1/../game.v1.exe"},
-      {"/" + root.substr(1) + "//KEEN.V1/KEEN.EXE", root + "/keen.v1/Keen.exe"},
+      {root + "//KEEN.V1/KEEN.EXE", root + "/keen.v1/Keen.exe"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ResolveDosPath(c.dos).string(), c.host) << c.dos;

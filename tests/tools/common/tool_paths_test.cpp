@@ -65,8 +65,30 @@ void MakeTree(const fs::path& root) {
   fs::create_directory(root / "work/sub");
 }
 
-TEST(ToolPaths, OnlyTheFileNamedChanges) {
-  const std::vector<Case> cases = {
+// Runs each case in a fresh tree and checks that exactly its files changed or were made.
+void RunCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ScratchDir dir;
+    MakeTree(dir.path());
+    const std::map<std::string, Bytes> before = Tree(dir.path());
+    const toolstest::ToolRun run = toolstest::RunTool(*c.binary, c.args, dir.path() / c.cwd);
+    EXPECT_EQ(run.exit_code, c.status) << run.output;
+    const std::map<std::string, Bytes> after = Tree(dir.path());
+    for (const auto& [name, data] : after) {
+      const bool made = std::find(c.made.begin(), c.made.end(), name) != c.made.end();
+      const bool changed = std::find(c.changed.begin(), c.changed.end(), name) != c.changed.end();
+      EXPECT_EQ(before.contains(name), !made) << name;
+      if (before.contains(name)) {
+        EXPECT_EQ(before.at(name) != data, changed) << name;
+      }
+    }
+    EXPECT_EQ(after.size(), before.size() + c.made.size());
+  }
+}
+
+TEST(ToolPaths, LzexeChangesOnlyTheFileNamed) {
+  RunCases({
       {.name = "lzexe, a directory with a dot",
        .binary = &kLzexe,
        .args = {"KEEN.V1/KEEN"},
@@ -108,6 +130,11 @@ TEST(ToolPaths, OnlyTheFileNamedChanges) {
        .args = {"GAME.V1"},
        .cwd = "work",
        .status = 2},
+  });
+}
+
+TEST(ToolPaths, TheOtherToolsChangeOnlyTheFileNamed) {
+  RunCases({
       {.name = "upackexe, a directory with a dot",
        .binary = &kUpackexe,
        .args = {"KEEN.V1/PACKED"},
@@ -148,25 +175,7 @@ TEST(ToolPaths, OnlyTheFileNamedChanges) {
        .cwd = "work/sub",
        .status = 0,
        .made = {"work/keen.v1/KEEN.V2.EXE"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testsupport::ScratchDir dir;
-    MakeTree(dir.path());
-    const std::map<std::string, Bytes> before = Tree(dir.path());
-    const toolstest::ToolRun run = toolstest::RunTool(*c.binary, c.args, dir.path() / c.cwd);
-    EXPECT_EQ(run.exit_code, c.status) << run.output;
-    const std::map<std::string, Bytes> after = Tree(dir.path());
-    for (const auto& [name, data] : after) {
-      const bool made = std::find(c.made.begin(), c.made.end(), name) != c.made.end();
-      const bool changed = std::find(c.changed.begin(), c.changed.end(), name) != c.changed.end();
-      EXPECT_EQ(before.contains(name), !made) << name;
-      if (before.contains(name)) {
-        EXPECT_EQ(before.at(name) != data, changed) << name;
-      }
-    }
-    EXPECT_EQ(after.size(), before.size() + c.made.size());
-  }
+  });
 }
 
 }  // namespace

@@ -110,8 +110,9 @@ TEST(LzexeCommandTest, CompressesInPlaceAndReportsSizes) {
   const std::vector<std::string> gain = Tokens(RowWith(run, "Gain:"));
   ASSERT_GE(gain.size(), 4u) << run.text;
   EXPECT_EQ(gain[1], std::to_string(original.size() - packed.size()));
-  EXPECT_EQ(gain[3],
-            "(" + std::to_string((original.size() - packed.size()) * 100 / original.size()) + "%)");
+  const std::string percent =
+      std::to_string((original.size() - packed.size()) * 100 / original.size());
+  EXPECT_EQ(gain[3], "(" + percent + "%)");
   EXPECT_EQ(Count(run, "assez efficace"), 0u);
 
   EXPECT_EQ(DecompressExe(packed).exe.image, ParseExe(original).image);

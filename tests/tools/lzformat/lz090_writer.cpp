@@ -70,6 +70,7 @@ std::vector<uint8_t> WriteLz090(const lzformat::ExeFile& exe) {
   std::memcpy(h.packer_id, kSignature090, 4);
 
   std::vector<uint8_t> file(sizeof h);
+  file.reserve(sizeof h + stream.size() + stub.size() + exe.trailer.size());
   std::memcpy(file.data(), &h, sizeof h);
   file.insert(file.end(), stream.begin(), stream.end());
   file.insert(file.end(), stub.begin(), stub.end());
