@@ -5,6 +5,8 @@
  *   FAULT_FAIL_RENAME_TO=N  a rename onto a file named N fails with EIO
  *   FAULT_FAIL_UNLINK=N     removing a file named N fails with EACCES
  *   FAULT_NO_LINKS=1        link fails with EPERM, as on a file system without links
+ *   FAULT_FAIL_ATTRIBUTE=A  giving a file the extended attribute A fails with ENOSPC, as when the
+ *                           file system has no room left for attributes
  *   FAULT_STOP_AT=CALL      the first fsync, link or rename writes a byte to FAULT_READY_FD and
  *                           then waits until FAULT_GO_FD is closed at the other end, before it
  *                           does its work */
@@ -16,6 +18,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 static const char* BaseName(const char* path) {
@@ -113,4 +116,15 @@ int unlink(const char* path) {
     return -1;
   }
   return real(path);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  static int (*real)(int, const char*, const void*, size_t, int);
+  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "fsetxattr");
+  const char* failing = getenv("FAULT_FAIL_ATTRIBUTE");
+  if (failing != NULL && strcmp(name, failing) == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return real(fd, name, value, size, flags);
 }

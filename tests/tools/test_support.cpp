@@ -2,8 +2,12 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +19,8 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/scratch_dir.h"
 
 namespace toolstest {
 
@@ -40,6 +46,72 @@ std::vector<std::string> ListDir(const std::filesystem::path& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+const Bytes& PlainProgram() {
+  static const Bytes plain = ReadBytes(TESTDATA_DIR "/BIG.EXE");
+  return plain;
+}
+
+const Bytes& PackedProgram() {
+  static const Bytes packed = ReadBytes(TESTDATA_DIR "/packed16/RELOCS.EXE");
+  return packed;
+}
+
+const Bytes& ComProgram() {
+  static const Bytes com = ReadBytes(TESTDATA_DIR "/HELLO.COM");
+  return com;
+}
+
+const Bytes& CompressedProgram() {
+  static const Bytes compressed = [] {
+    testsupport::ScratchDir dir;
+    WriteBytes(dir.path() / "BIG.EXE", PlainProgram());
+    EXPECT_EQ(RunTool(LZEXE_BIN, {"BIG"}, dir.path()).exit_code, 0);
+    return ReadBytes(dir.path() / "BIG.EXE");
+  }();
+  return compressed;
+}
+
+void PrintTo(const Metadata& m, std::ostream* out) {
+  *out << "owner " << m.owner << ", group " << m.group << ", mode 0" << std::oct << m.mode
+       << std::dec << ", modified " << m.modified_seconds << "." << m.modified_nanoseconds
+       << ", attributes {";
+  for (const auto& [name, value] : m.attributes) *out << " " << name << "=" << value.size() << "B";
+  *out << " }";
+}
+
+Metadata MetadataOf(const std::filesystem::path& path) {
+  Metadata m;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return m;
+  m.owner = st.st_uid;
+  m.group = st.st_gid;
+  m.mode = st.st_mode & 07777;
+  m.modified_seconds = st.st_mtim.tv_sec;
+  m.modified_nanoseconds = st.st_mtim.tv_nsec;
+  std::string names(4096, '\0');
+  const ssize_t n = llistxattr(path.c_str(), names.data(), names.size());
+  for (size_t at = 0; n > 0 && at < static_cast<size_t>(n);) {
+    const std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    std::string value(65536, '\0');
+    const ssize_t got = lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (got >= 0) m.attributes[name] = value.substr(0, static_cast<size_t>(got));
+  }
+  return m;
+}
+
+bool SetMetadata(const std::filesystem::path& path, const Metadata& m) {
+  for (const auto& [name, value] : m.attributes) {
+    if (lsetxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) != 0) return false;
+  }
+  EXPECT_EQ(lchown(path.c_str(), m.owner, m.group), 0) << path;
+  EXPECT_EQ(chmod(path.c_str(), m.mode), 0) << path;
+  const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT},
+                             {.tv_sec = m.modified_seconds, .tv_nsec = m.modified_nanoseconds}};
+  EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+  return true;
 }
 
 namespace {
@@ -85,8 +157,46 @@ LoadedExe LoadExe(const Bytes& file) {
   return exe;
 }
 
+namespace {
+
+void Limit(int resource, uint64_t bytes) {
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(resource, &limit);
+}
+
+// In the forked child, before the tool is started: false when the set-up failed.
+bool SetUpChild(const ChildSetup& setup, int output_fd) {
+  Limit(RLIMIT_CORE, 0);
+  if (setup.address_space != 0) Limit(RLIMIT_AS, setup.address_space);
+  if (setup.file_size != 0) Limit(RLIMIT_FSIZE, setup.file_size);
+  if (setup.output_closed) {
+    close(STDOUT_FILENO);
+  } else if (!setup.output.empty()) {
+    const int fd = open(setup.output.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) return false;
+  } else if (dup2(output_fd, STDOUT_FILENO) < 0) {
+    return false;
+  }
+  if (setup.user) {
+    if (setgroups(0, nullptr) != 0 || setgid(setup.group) != 0 || setuid(*setup.user) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  return false;
+#endif
+}
+
 ToolRun RunTool(const std::string& binary, const std::vector<std::string>& args,
-                const std::filesystem::path& cwd) {
+                const std::filesystem::path& cwd, const ChildSetup& setup) {
   ToolRun run;
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return run;
@@ -97,7 +207,7 @@ ToolRun RunTool(const std::string& binary, const std::vector<std::string>& args,
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(pipe_fds[1], STDOUT_FILENO);
+    if (!SetUpChild(setup, pipe_fds[1])) _exit(126);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     if (chdir(cwd.c_str()) != 0) _exit(126);
@@ -136,7 +246,10 @@ std::vector<std::string> ReadSteps(const std::filesystem::path& log,
     std::istringstream words(line);
     std::string step;
     words >> step;
-    for (std::string path; words >> path;) step.append(" ").append(StepName(path, cwd));
+    for (std::string path; words >> path;) {
+      step += ' ';
+      step += StepName(path, cwd);
+    }
     steps.push_back(step);
   }
   return steps;
@@ -160,6 +273,9 @@ std::vector<std::string> FaultEnvironment(const Faults& faults, const std::strin
   if (!faults.fail_unlink.empty()) env.push_back("FAULT_FAIL_UNLINK=" + faults.fail_unlink);
   if (faults.no_links) env.push_back("FAULT_NO_LINKS=1");
   if (!faults.stop_at.empty()) env.push_back("FAULT_STOP_AT=" + faults.stop_at);
+  if (!faults.fail_attribute.empty()) {
+    env.push_back("FAULT_FAIL_ATTRIBUTE=" + faults.fail_attribute);
+  }
   return env;
 }
 
@@ -198,7 +314,10 @@ FaultRun RunToolWithFaults(const std::string& binary, const std::vector<std::str
         dup2(ready[1], kReadyFd) < 0 || dup2(go[0], kGoFd) < 0 || chdir(cwd.c_str()) != 0) {
       _exit(126);
     }
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    Limit(RLIMIT_CORE, 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
+      std::signal(signal, SIG_DFL);
+    }
     if (faults.ignored_signal != 0) std::signal(faults.ignored_signal, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);

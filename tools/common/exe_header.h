@@ -44,4 +44,11 @@ inline bool HasExeSignature(const ExeHeader& h) {
 inline constexpr uint32_t kPageSize = 512;
 inline constexpr uint32_t kParagraph = 16;
 
+// The most pages an MZ header can declare (its page count is a word): just under 32 MiB.
+inline constexpr uint64_t kMaxDeclaredPages = 0xFFFF;
+// The largest file the tools take for a DOS program: the most an MZ header can declare, and as
+// much again for data behind the load image (overlays), 67,107,840 bytes. No DOS program is
+// larger; a larger file is refused by its size before it is read.
+inline constexpr uint64_t kMaxProgramFileBytes = 2 * kMaxDeclaredPages * kPageSize;
+
 }  // namespace tools

@@ -7,11 +7,14 @@ namespace tools {
 
 enum class ExitStatus : int {
   kDone = 0,         // the file was made or changed (UNLZEXE --test: every file is sound)
-  kNothingDone = 1,  // refused or stopped: not the right kind of file, already done, not worth
-                     // it, the user chose to stop, a symbolic link or a name already taken; no
+  kNothingDone = 1,  // refused or stopped: not the right kind of file (one larger than any DOS
+                     // program included), already done, not worth it, the user chose to stop, a
+                     // symbolic link, a file with other hard links or a name already taken; no
                      // file changed (UNLZEXE --test: a file is not sound)
-  kFailed = 2,       // a file could not be read or written, is damaged, or a written result
-                     // did not prove; no file changed (UNLZEXE --test: a file could not be read)
+  kFailed = 2,       // a file could not be read or written, is damaged or cannot be proven
+                     // whole, a written result did not prove, or there was no memory for the
+                     // work; no file changed (UNLZEXE --test: a file could not be read or
+                     // checked, or the lines could not all be written to standard output)
   kUsage = 64,       // the command line is wrong (the usage is shown); nothing ran
 };
 

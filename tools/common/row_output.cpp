@@ -16,28 +16,33 @@ class EscapedRows::Buffer : public std::streambuf {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     if (traits_type::to_char_type(c) == '\n') {
       Send();
-      target_->sputc('\n');
+      if (traits_type::eq_int_type(target_->sputc('\n'), traits_type::eof())) failed_ = true;
     } else {
       line_ += traits_type::to_char_type(c);
     }
-    return c;
+    return failed_ ? traits_type::eof() : c;
   }
 
+  // A write that the target did not take, now or before, fails the flush: the stream then
+  // reports that its rows were not all written.
   int sync() override {
     Send();
-    return target_->pubsync();
+    if (target_->pubsync() != 0) failed_ = true;
+    return failed_ ? -1 : 0;
   }
 
  private:
   void Send() {
     std::string shown;
     dosname::AppendPathText(shown, line_, dosname::PathForm::kNotice);
-    target_->sputn(shown.data(), static_cast<std::streamsize>(shown.size()));
+    const auto size = static_cast<std::streamsize>(shown.size());
+    if (target_->sputn(shown.data(), size) != size) failed_ = true;
     line_.clear();
   }
 
   std::streambuf* target_;
   std::string line_;
+  bool failed_ = false;
 };
 
 EscapedRows::EscapedRows()

@@ -10,7 +10,8 @@
 namespace tools {
 
 // While it lives, standard output (std::cout) goes through the escape rule a line at a time; a
-// flush sends the line so far (a question waiting for its answer).
+// flush sends the line so far (a question waiting for its answer). A row that standard output
+// did not take fails std::cout (its bad bit), at the latest at the next flush.
 class EscapedRows {
  public:
   EscapedRows();

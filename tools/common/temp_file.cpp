@@ -7,7 +7,6 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,8 +73,8 @@ FileStatus WriteAll(int fd, std::span<const uint8_t> data, const std::filesystem
   return {};
 }
 
-FileStatus Finish(int fd, mode_t mode, const std::filesystem::path& path) {
-  if (fchmod(fd, mode) != 0) return SystemError("cannot set the permissions of", path);
+FileStatus Finish(int fd, const FileMetadata& from, const std::filesystem::path& path) {
+  if (FileStatus given = GiveMetadata(fd, from, path); !given.ok()) return given;
   if (fsync(fd) != 0) return SystemError("cannot sync", path);
   return {};
 }
@@ -101,7 +100,7 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
 }  // namespace
 
 FileResult<TempFile> TempFile::Write(const std::filesystem::path& beside,
-                                     std::span<const uint8_t> data, mode_t mode) {
+                                     std::span<const uint8_t> data, const FileMetadata& from) {
   const std::filesystem::path dir = DirectoryOf(beside);
   std::string name = (dir / kTempName).string();
   if (name.size() >= PATH_MAX) {
@@ -121,7 +120,7 @@ FileResult<TempFile> TempFile::Write(const std::filesystem::path& beside,
   }
   TempFile temp(slot, name);
   FileStatus written = WriteAll(fd, data, temp.path_);
-  if (written.ok()) written = Finish(fd, mode, temp.path_);
+  if (written.ok()) written = Finish(fd, from, temp.path_);
   if (close(fd) != 0 && written.ok()) written = SystemError("cannot close", temp.path_);
   if (!written.ok()) return written.error();
   return temp;

@@ -3,12 +3,11 @@
 // termination signal removes it before it ends the tool, and so does the end of the object.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <span>
 
+#include "tools/common/file_metadata.h"
 #include "tools/common/file_result.h"
 
 namespace tools {
@@ -18,10 +17,10 @@ inline constexpr int kMaxTempFiles = 2;
 
 class TempFile {
  public:
-  // Makes a new file in the directory of `beside`, writes `data` into it, gives it the
-  // permission bits `mode` and syncs it to the disk.
+  // Makes a new file in the directory of `beside`, writes `data` into it, gives it the metadata
+  // `from` (GiveMetadata) and syncs it to the disk. Until then only the process can read it.
   static FileResult<TempFile> Write(const std::filesystem::path& beside,
-                                    std::span<const uint8_t> data, mode_t mode);
+                                    std::span<const uint8_t> data, const FileMetadata& from);
 
   TempFile(TempFile&& other) noexcept;
   TempFile& operator=(TempFile&&) = delete;

@@ -1,4 +1,5 @@
-// The signals that end a tool from outside: SIGINT, SIGTERM and SIGHUP.
+// The signals that end a tool from outside: SIGINT, SIGTERM, SIGHUP and SIGQUIT, and SIGXFSZ,
+// which ends it when a write goes past the file size limit it was started with.
 #pragma once
 
 #include <signal.h>
@@ -7,7 +8,8 @@
 
 namespace tools {
 
-inline constexpr std::array<int, 3> kTerminationSignals = {SIGINT, SIGTERM, SIGHUP};
+inline constexpr std::array<int, 5> kTerminationSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+                                                           SIGXFSZ};
 
 // The termination signals as a set.
 sigset_t TerminationSignalSet();

@@ -6,6 +6,7 @@
 
 #include "hostopts/standard_options.h"
 #include "tools/common/row_output.h"
+#include "tools/common/standard_descriptors.h"
 #include "tools/lzformat/commands.h"
 
 namespace {
@@ -45,5 +46,6 @@ int Lzexe(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tools::HoldClosedStandardDescriptors();
   return hostopts::RunWithStandardOptions(argc, argv, "lzexe", kHelp, &Lzexe);
 }

@@ -25,11 +25,18 @@ using AlterWritten = std::function<void(std::vector<uint8_t>& file)>;
 ExitStatus RunLzexe(std::string_view name, std::istream& answers, bool echo_answers,
                     std::ostream& out, const AlterWritten& alter_written = {});
 
-// UNLZEXE NAME.EXE TARGET.EXE: writes the decompressed program to TARGET.
+// LZEXE refuses a file larger than any DOS program, or one with other hard links, unread; it
+// reports a lack of memory as a failure (kFailed). The compressed program takes over the
+// original's metadata (tools/common/file_metadata.h).
+
+// UNLZEXE NAME.EXE TARGET.EXE: writes the decompressed program to TARGET, with the metadata of
+// NAME.EXE, once NAME.EXE has passed the checks of --test; TARGET may be missing or an empty file.
 ExitStatus RunUnlzexe(std::string_view source, std::string_view target, std::ostream& out);
 
 // UNLZEXE --test FILE...: checks each file (a host path) without writing anything, one line per
-// file. kDone when all are sound, kNothingDone when one is not, kFailed when one cannot be read.
+// file. kDone when all are sound, kNothingDone when one is not (or is larger than any DOS
+// program), kFailed when one cannot be read or checked (no memory), or when `out` did not take
+// every line.
 ExitStatus RunUnlzexeTest(std::span<const std::string> files, std::ostream& out);
 
 }  // namespace lzformat

@@ -65,13 +65,19 @@ std::string HeaderFault(const tools::ExeHeader& h, const UnpackedProgram& p) {
 }  // namespace
 
 Integrity CheckIntegrity(std::span<const uint8_t> file) {
+  constexpr std::string_view kDamaged = "damaged data: ";
   Integrity result;
+  result.marked = LzSignature(file).has_value();
+  if (!result.marked) {
+    result.fault = "not LZEXE file";
+    return result;
+  }
   try {
     result.program = DecompressExe(file);
-    result.fault = HeaderFault(ReadHeader(file), result.program);
+    const std::string fault = HeaderFault(ReadHeader(file), result.program);
+    if (!fault.empty()) result.fault = std::string(kDamaged) + fault;
   } catch (const FormatError& e) {
-    result.fault = e.problem() == Problem::kNotLzexe ? std::string("not LZEXE file")
-                                                     : std::string("damaged data: ") + e.what();
+    result.fault = std::string(kDamaged) + e.what();
   }
   return result;
 }

@@ -11,7 +11,9 @@
 namespace lzformat {
 
 struct Integrity {
-  std::string fault;        // empty when the file is sound; otherwise what is wrong, in English
+  std::string fault;        // empty when the file is sound; otherwise what is wrong, in English:
+                            // "not LZEXE file", or "damaged data: " and the damage
+  bool marked = false;      // the file carries an LZEXE signature, so that a fault is damage
   UnpackedProgram program;  // what the file decodes to, when it is sound
 };
 

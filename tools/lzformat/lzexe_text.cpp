@@ -1,10 +1,15 @@
 // French report rows of LZEXE.
 #include "tools/lzformat/lzexe_text.h"
 
+#include <vector>
+
+#include "tools/common/exe_header.h"
+
 namespace lzformat::lzexe_text {
 namespace {
 
 constexpr std::string_view kEllipsis = "...";
+constexpr std::string_view kErrorHead = "Erreur : ";
 
 bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -22,14 +27,30 @@ std::string FitName(std::string_view name, size_t columns) {
   return std::string(kEllipsis) + std::string(name.substr(start));
 }
 
-// `text` clipped to one row.
-std::string FitRow(std::string text) {
-  size_t columns = 0;
+// The byte length of the longest start of `text` that takes at most `columns` columns.
+size_t FittingBytes(std::string_view text, size_t columns) {
+  size_t taken = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (IsContinuationByte(text[i])) continue;
-    if (++columns > kRowColumns) return text.substr(0, i);
+    if (++taken > columns) return i;
   }
-  return text;
+  return text.size();
+}
+
+// `text` cut into rows of at most `columns` columns, at the last blank that fits where there is
+// one (the blank goes), else at the last character that fits.
+std::vector<std::string_view> Wrapped(std::string_view text, size_t columns) {
+  std::vector<std::string_view> rows;
+  while (Columns(text) > columns) {
+    const size_t fits = FittingBytes(text, columns);
+    const size_t blank = text.substr(0, fits + 1).rfind(' ');
+    const size_t cut = blank == std::string_view::npos || blank == 0 ? fits : blank;
+    rows.push_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    if (text.starts_with(' ')) text.remove_prefix(1);
+  }
+  rows.push_back(text);
+  return rows;
 }
 
 std::string Number(uint64_t n) {
@@ -81,10 +102,6 @@ std::string Exepack() {
   return "Ce fichier a été compacté avec EXEPACK (c) Microsoft.";
 }
 
-std::string ExepackKept() {
-  return "Fichier traité par EXEPACK : compactage tel quel.";
-}
-
 std::string Question() {
   return "Voulez-vous arrêter ? (O/N) ";
 }
@@ -113,7 +130,15 @@ std::string Done(std::string_view name) {
 }
 
 std::string Error(std::string_view detail) {
-  return FitRow("Erreur : " + std::string(detail));
+  const size_t indent = Columns(kErrorHead);
+  std::string rows(kErrorHead);
+  bool first = true;
+  for (const std::string_view row : Wrapped(detail, kRowColumns - indent)) {
+    if (!first) rows += '\n' + std::string(indent, ' ');
+    rows += row;
+    first = false;
+  }
+  return rows;
 }
 
 std::string ProblemText(Problem problem) {
@@ -166,6 +191,32 @@ std::string Unproven(Difference difference) {
       break;
   }
   return Error("vérification échouée (" + part + "), fichier inchangé.");
+}
+
+std::string SymbolicLink(std::string_view name) {
+  return Error(std::string(name) + " est un lien symbolique, fichier inchangé.");
+}
+
+std::string TooLarge(std::string_view name, uint64_t size) {
+  return Error(std::string(name) + " fait " + Number(size) +
+               " octets, plus qu'aucun programme DOS (" + Number(tools::kMaxProgramFileBytes) +
+               " au plus), fichier inchangé.");
+}
+
+std::string OtherLinks(std::string_view name, uint64_t links) {
+  return Error(std::string(name) + " a " + Number(links) + " liens physiques, fichier inchangé.");
+}
+
+std::string ReadFailed(std::string_view cause) {
+  return Error("lecture impossible, fichier inchangé (" + std::string(cause) + ")");
+}
+
+std::string WriteFailed(std::string_view cause) {
+  return Error("écriture impossible, fichier inchangé (" + std::string(cause) + ")");
+}
+
+std::string OutOfMemory(std::string_view name) {
+  return Error("mémoire insuffisante pour " + std::string(name) + ", fichier inchangé.");
 }
 
 }  // namespace lzformat::lzexe_text

@@ -11,6 +11,7 @@
 #include "hostopts/long_options.h"
 #include "hostopts/standard_options.h"
 #include "tools/common/row_output.h"
+#include "tools/common/standard_descriptors.h"
 #include "tools/lzformat/commands.h"
 
 namespace {
@@ -38,6 +39,7 @@ Manual page: man unlzexe (exit statuses under EXIT STATUS)
 }  // namespace
 
 int main(int argc, char** argv) {
+  tools::HoldClosedStandardDescriptors();
   hostopts::CommandLine line =
       hostopts::ParseLongOptions(argc, argv, hostopts::WithStandardOptions({{kTestOption, false}}),
                                  hostopts::UnknownOption::kWord);

@@ -1,16 +1,21 @@
 // UPACKEXE NAME: unpacks the EXEPACK-packed program NAME.EXE. The unpacked program becomes
-// NAME.EXE and the packed one is kept as NAME.OLD. Data behind the packed image is reported and
-// not copied. Nothing is changed when the file cannot be unpacked, is a symbolic link, or
+// NAME.EXE, with the packed one's metadata, and the packed one is kept as NAME.OLD. Data behind
+// the packed image is reported and not copied. Nothing is changed when the file cannot be
+// unpacked, is a symbolic link, has other hard links, is larger than any DOS program, or
 // NAME.OLD already exists.
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "dosname/letter_case.h"
 #include "hostopts/standard_options.h"
 #include "tools/common/dos_path.h"
+#include "tools/common/exe_header.h"
 #include "tools/common/host_file.h"
 #include "tools/common/row_output.h"
+#include "tools/common/standard_descriptors.h"
 #include "tools/common/temp_file.h"
 #include "tools/common/termination_signals.h"
 #include "tools/common/tool_rows.h"
@@ -54,9 +59,11 @@ bool IsDamage(upackexe::Failure failure) {
 // the time.
 ExitStatus ReplaceKeepingOld(const std::string& exe_name, const fs::path& exe_path,
                              const std::string& old_name, const fs::path& old_path,
-                             const tools::Bytes& packed, tools::TempFile& unpacked) {
+                             const tools::Bytes& packed, const tools::FileMetadata& metadata,
+                             tools::TempFile& unpacked) {
   const tools::HeldTerminationSignals held;
-  if (const tools::FileStatus kept = tools::KeepBackup(exe_path, old_path, packed); !kept.ok()) {
+  if (const tools::FileStatus kept = tools::KeepBackup(exe_path, old_path, packed, metadata);
+      !kept.ok()) {
     return Fail("Erreur : impossible de conserver " + exe_name + " sous le nom " + old_name + ".",
                 kept.error());
   }
@@ -74,18 +81,51 @@ ExitStatus ReplaceKeepingOld(const std::string& exe_name, const fs::path& exe_pa
   return Fail("Le programme compacté est inchangé sous le nom " + exe_name + ".");
 }
 
+// The packed program read, and what the unpacked one takes over from it.
+struct Packed {
+  tools::Bytes file;
+  tools::FileMetadata metadata;
+};
+
+// Reads the packed program: its contents, unless the run ends here (a symbolic link, a file that
+// cannot be read, one larger than any DOS program, one with other hard links, which would keep
+// the packed program when this name gets the unpacked one).
+std::optional<ExitStatus> ReadPacked(const std::string& exe_name, const fs::path& exe_path,
+                                     Packed& packed) {
+  if (tools::IsSymbolicLink(exe_path)) {
+    return Refuse("Erreur : " + exe_name + " est un lien symbolique, il ne sera pas remplacé.");
+  }
+  const tools::FileResult<tools::SourceFile> source = tools::SourceFile::Open(exe_path);
+  if (!source.ok()) return Fail("Erreur : fichier " + exe_name + " introuvable ou illisible.");
+  const uint64_t size = source.value().size();
+  if (size > tools::kMaxProgramFileBytes) {
+    return Refuse("Erreur : " + exe_name + " fait " + std::to_string(size) +
+                  " octets, plus qu'aucun programme DOS (" +
+                  std::to_string(tools::kMaxProgramFileBytes) + " au plus).");
+  }
+  if (const uint64_t links = source.value().links(); links > 1) {
+    return Refuse("Erreur : " + exe_name + " a " + std::to_string(links) +
+                  " liens physiques, il ne sera pas remplacé.");
+  }
+  tools::FileResult<tools::Bytes> file = source.value().Read();
+  tools::FileResult<tools::FileMetadata> metadata = source.value().Metadata();
+  if (!file.ok() || !metadata.ok()) {
+    return Fail("Erreur : lecture de " + exe_name + " impossible.",
+                file.ok() ? metadata.error() : file.error());
+  }
+  packed = {std::move(file.value()), std::move(metadata.value())};
+  return std::nullopt;
+}
+
 ExitStatus Run(std::string name) {
   if (EndsWithIgnoringCase(name, kExeExtension)) name.resize(name.size() - kExeExtension.size());
   const std::string exe_name = name + std::string(kExeExtension);
   const std::string old_name = name + std::string(kOldExtension);
   const fs::path exe_path = tools::ResolveDosPath(exe_name);
 
-  if (tools::IsSymbolicLink(exe_path)) {
-    return Refuse("Erreur : " + exe_name + " est un lien symbolique, il ne sera pas remplacé.");
-  }
-  const tools::FileResult<tools::Bytes> packed = tools::ReadHostFile(exe_path);
-  if (!packed.ok()) return Fail("Erreur : fichier " + exe_name + " introuvable ou illisible.");
-  const upackexe::Result result = upackexe::Unpack(packed.value());
+  Packed packed;
+  if (std::optional<ExitStatus> ended = ReadPacked(exe_name, exe_path, packed)) return *ended;
+  const upackexe::Result result = upackexe::Unpack(packed.file);
   if (result.failure != upackexe::Failure::kNone) {
     const std::string row = "Erreur : " + exe_name + " : " + upackexe::FailureText(result.failure);
     return IsDamage(result.failure) ? Fail(row) : Refuse(row);
@@ -104,13 +144,13 @@ ExitStatus Run(std::string name) {
   }
 
   tools::FileResult<tools::TempFile> unpacked =
-      tools::TempFile::Write(exe_path, u.exe, tools::ModeFor(exe_path));
+      tools::TempFile::Write(exe_path, u.exe, packed.metadata);
   if (!unpacked.ok()) {
     return Fail("Erreur : écriture impossible dans le dossier de " + exe_name + ".",
                 unpacked.error());
   }
   if (const ExitStatus replaced = ReplaceKeepingOld(exe_name, exe_path, old_name, old_path,
-                                                    packed.value(), unpacked.value());
+                                                    packed.file, packed.metadata, unpacked.value());
       replaced != ExitStatus::kDone) {
     return replaced;
   }
@@ -144,11 +184,17 @@ int Upackexe(int argc, char** argv) {
     Say("        le programme compacté est conservé sous le nom NOM.OLD)");
     return tools::ExitCode(ExitStatus::kUsage);
   }
-  return tools::ExitCode(Run(argv[1]));
+  try {
+    return tools::ExitCode(Run(argv[1]));
+  } catch (const std::bad_alloc&) {
+    return tools::ExitCode(
+        Fail(std::string("Erreur : mémoire insuffisante pour ") + argv[1] + "."));
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  tools::HoldClosedStandardDescriptors();
   return hostopts::RunWithStandardOptions(argc, argv, "upackexe", kHelp, &Upackexe);
 }

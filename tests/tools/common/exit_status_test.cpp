@@ -18,10 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using tools::ExitStatus;
 using toolstest::Bytes;
-using toolstest::ReadBytes;
 using toolstest::WriteBytes;
 
-const fs::path kTestData = TESTDATA_DIR;
 const fs::path kManualPages = MANUAL_PAGE_DIR;
 const std::string kLzexe = LZEXE_BIN;
 const std::string kUnlzexe = UNLZEXE_BIN;
@@ -29,14 +27,6 @@ const std::string kUpackexe = UPACKEXE_BIN;
 const std::string kComtoexe = COMTOEXE_BIN;
 // What --help and --version end with when standard output would not take the answer.
 constexpr int kAnswerNotWritten = 74;
-
-// BIG.EXE as LZEXE compresses it.
-Bytes Compressed() {
-  testsupport::ScratchDir dir;
-  WriteBytes(dir.path() / "BIG.EXE", ReadBytes(kTestData / "BIG.EXE"));
-  EXPECT_EQ(toolstest::RunTool(kLzexe, {"BIG"}, dir.path()).exit_code, 0);
-  return ReadBytes(dir.path() / "BIG.EXE");
-}
 
 struct Case {
   const char* name;
@@ -47,10 +37,10 @@ struct Case {
 };
 
 TEST(ToolExitStatus, EachEndingHasItsNumberInEveryTool) {
-  const Bytes plain = ReadBytes(kTestData / "BIG.EXE");
-  const Bytes compressed = Compressed();
-  const Bytes packed = ReadBytes(kTestData / "packed16/RELOCS.EXE");
-  const Bytes com = ReadBytes(kTestData / "HELLO.COM");
+  const Bytes& plain = toolstest::PlainProgram();
+  const Bytes& compressed = toolstest::CompressedProgram();
+  const Bytes& packed = toolstest::PackedProgram();
+  const Bytes& com = toolstest::ComProgram();
   const Bytes cut_short(compressed.begin(), compressed.begin() + compressed.size() / 2);
   const auto put = [](std::vector<std::pair<std::string, Bytes>> files) {
     return [files](const fs::path& dir) {

@@ -23,7 +23,6 @@ using toolstest::ListDir;
 using toolstest::ReadBytes;
 using toolstest::WriteBytes;
 
-const fs::path kTestData = TESTDATA_DIR;
 const std::string kLzexe = LZEXE_BIN;
 const std::string kUnlzexe = UNLZEXE_BIN;
 const std::string kUpackexe = UPACKEXE_BIN;
@@ -37,31 +36,10 @@ struct File {
   Bytes data;
 };
 
-const Bytes& Plain() {
-  static const Bytes plain = ReadBytes(kTestData / "BIG.EXE");
-  return plain;
-}
-
-const Bytes& Packed() {
-  static const Bytes packed = ReadBytes(kTestData / "packed16/RELOCS.EXE");
-  return packed;
-}
-
-const Bytes& Com() {
-  static const Bytes com = ReadBytes(kTestData / "HELLO.COM");
-  return com;
-}
-
-// BIG.EXE as LZEXE compresses it.
-const Bytes& Compressed() {
-  static const Bytes compressed = [] {
-    testsupport::ScratchDir dir;
-    WriteBytes(dir.path() / "BIG.EXE", Plain());
-    EXPECT_EQ(toolstest::RunTool(kLzexe, {"BIG"}, dir.path()).exit_code, 0);
-    return ReadBytes(dir.path() / "BIG.EXE");
-  }();
-  return compressed;
-}
+using toolstest::CompressedProgram;
+using toolstest::ComProgram;
+using toolstest::PackedProgram;
+using toolstest::PlainProgram;
 
 // One run of a tool on a directory of files.
 struct ToolCase {
@@ -80,28 +58,28 @@ std::vector<ToolCase> EachTool() {
       {.name = "lzexe",
        .binary = &kLzexe,
        .args = {"PROG"},
-       .files = {{"PROG.EXE", Plain()}},
+       .files = {{"PROG.EXE", PlainProgram()}},
        .steps = {"fsync TEMP", "rename TEMP PROG.EXE", "fsync ."},
        .target = "PROG.EXE",
        .write_error = "fichier inchangé"},
       {.name = "unlzexe",
        .binary = &kUnlzexe,
        .args = {"PROG.EXE", "OUT.EXE"},
-       .files = {{"PROG.EXE", Compressed()}, {"OUT.EXE", {}}},
+       .files = {{"PROG.EXE", CompressedProgram()}, {"OUT.EXE", {}}},
        .steps = {"fsync TEMP", "rename TEMP OUT.EXE", "fsync ."},
        .target = "OUT.EXE",
        .write_error = "UNLZEXE: cannot rename"},
       {.name = "upackexe",
        .binary = &kUpackexe,
        .args = {"PROG"},
-       .files = {{"PROG.EXE", Packed()}},
+       .files = {{"PROG.EXE", PackedProgram()}},
        .steps = {"fsync TEMP", "link PROG.EXE PROG.OLD", "rename TEMP PROG.EXE", "fsync ."},
        .target = "PROG.EXE",
        .write_error = "Le programme compacté est inchangé sous le nom PROG.EXE."},
       {.name = "comtoexe",
        .binary = &kComtoexe,
        .args = {"A.COM", "A.EXE"},
-       .files = {{"A.COM", Com()}},
+       .files = {{"A.COM", ComProgram()}},
        .steps = {"fsync TEMP", "rename TEMP A.EXE", "fsync ."},
        .target = "A.EXE",
        .write_error = "impossible de créer A.EXE"},
@@ -132,7 +110,7 @@ bool Holds(const std::string& output, const std::string& phrase) {
 }
 
 TEST(ToolFileSafety, KilledWhileWritingLeavesTheFilesAsTheyWereAndNoTemporaryFile) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
     for (const ToolCase& c : EachTool()) {
       const std::string label = std::string(c.name) + " " + strsignal(signal);
       testsupport::ScratchDir dir;
@@ -145,9 +123,65 @@ TEST(ToolFileSafety, KilledWhileWritingLeavesTheFilesAsTheyWereAndNoTemporaryFil
   }
 }
 
+// The result is larger than the file size limit the tool was started with: the write beyond it
+// brings SIGXFSZ, which ends the tool as it would without the temporary file.
+TEST(ToolFileSafety, AWriteBeyondTheFileSizeLimitLeavesNoTemporaryFile) {
+  constexpr uint64_t kLimit = 1024;  // below every result, above none of the files put there
+  for (const ToolCase& c : EachTool()) {
+    testsupport::ScratchDir dir;
+    Put(dir, c.files);
+    const toolstest::ToolRun run =
+        toolstest::RunTool(*c.binary, c.args, dir.path(), {.file_size = kLimit});
+    EXPECT_EQ(run.signal, SIGXFSZ) << c.name << "\n" << run.output;
+    ExpectUnchanged(dir, c.files, c.name);
+  }
+}
+
+// A program with other names would keep its old contents under them when one name gets the new
+// program, so a tool that replaces its program in place refuses it.
+TEST(ToolFileSafety, AProgramWithOtherHardLinksIsRefusedWithNothingChanged) {
+  struct Case {
+    const char* name;
+    const std::string* binary;
+    Bytes program;
+    std::vector<std::string> other_names;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {.name = "lzexe",
+       .binary = &kLzexe,
+       .program = PlainProgram(),
+       .other_names = {"COPY.EXE"},
+       .refusal = "Erreur : PROG.EXE a 2 liens physiques, fichier inchangé."},
+      {.name = "upackexe",
+       .binary = &kUpackexe,
+       .program = PackedProgram(),
+       .other_names = {"COPY.EXE", "sub/KEPT.EXE"},
+       .refusal = "Erreur : PROG.EXE a 3 liens physiques, il ne sera pas remplacé."},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScratchDir dir;
+    fs::create_directory(dir.path() / "sub");
+    WriteBytes(dir.path() / "PROG.EXE", c.program);
+    for (const std::string& other : c.other_names) {
+      fs::create_hard_link(dir.path() / "PROG.EXE", dir.path() / other);
+    }
+    const Names before = ListDir(dir.path());
+    const toolstest::ToolRun run = toolstest::RunTool(*c.binary, {"PROG"}, dir.path());
+    EXPECT_EQ(run.exit_code, 1) << c.name << "\n" << run.output;
+    EXPECT_TRUE(Holds(run.output, c.refusal)) << c.name << "\n" << run.output;
+    EXPECT_EQ(ListDir(dir.path()), before) << c.name;
+    EXPECT_EQ(fs::hard_link_count(dir.path() / "PROG.EXE"), c.other_names.size() + 1) << c.name;
+    EXPECT_EQ(ReadBytes(dir.path() / "PROG.EXE"), c.program) << c.name;
+    for (const std::string& other : c.other_names) {
+      EXPECT_TRUE(fs::equivalent(dir.path() / "PROG.EXE", dir.path() / other)) << c.name;
+    }
+  }
+}
+
 TEST(ToolFileSafety, ASignalIgnoredAtTheStartStaysIgnored) {
   testsupport::ScratchDir dir;
-  WriteBytes(dir.path() / "PROG.EXE", Packed());
+  WriteBytes(dir.path() / "PROG.EXE", PackedProgram());
   const toolstest::FaultRun run = toolstest::RunToolWithFaults(
       kUpackexe, {"PROG"}, dir.path(),
       {.stop_at = "fsync", .signal = SIGHUP, .ignored_signal = SIGHUP});
@@ -167,7 +201,7 @@ TEST(ToolFileSafety, TheNewFileIsSyncedBeforeItsRenameAndTheDirectoryAfter) {
 
 TEST(ToolFileSafety, UpackexeKeepsThePackedProgramAsASecondLink) {
   testsupport::ScratchDir dir;
-  WriteBytes(dir.path() / "PROG.EXE", Packed());
+  WriteBytes(dir.path() / "PROG.EXE", PackedProgram());
   struct stat before {};
   ASSERT_EQ(stat((dir.path() / "PROG.EXE").c_str(), &before), 0);
   const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"PROG"}, dir.path());
@@ -176,31 +210,31 @@ TEST(ToolFileSafety, UpackexeKeepsThePackedProgramAsASecondLink) {
   ASSERT_EQ(stat((dir.path() / "PROG.OLD").c_str(), &old), 0);
   EXPECT_EQ(old.st_ino, before.st_ino);
   EXPECT_EQ(old.st_nlink, 1u);
-  EXPECT_EQ(ReadBytes(dir.path() / "PROG.EXE"), upackexe::Unpack(Packed()).unpacked.exe);
+  EXPECT_EQ(ReadBytes(dir.path() / "PROG.EXE"), upackexe::Unpack(PackedProgram()).unpacked.exe);
 }
 
 TEST(ToolFileSafety, UpackexeCopiesThePackedProgramWhereThereAreNoLinks) {
   testsupport::ScratchDir dir;
-  WriteBytes(dir.path() / "PROG.EXE", Packed());
+  WriteBytes(dir.path() / "PROG.EXE", PackedProgram());
   const toolstest::FaultRun run =
       toolstest::RunToolWithFaults(kUpackexe, {"PROG"}, dir.path(), {.no_links = true});
   ASSERT_EQ(run.run.exit_code, 0) << run.run.output;
   EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE", "PROG.OLD"}));
-  EXPECT_EQ(ReadBytes(dir.path() / "PROG.OLD"), Packed());
-  EXPECT_EQ(ReadBytes(dir.path() / "PROG.EXE"), upackexe::Unpack(Packed()).unpacked.exe);
+  EXPECT_EQ(ReadBytes(dir.path() / "PROG.OLD"), PackedProgram());
+  EXPECT_EQ(ReadBytes(dir.path() / "PROG.EXE"), upackexe::Unpack(PackedProgram()).unpacked.exe);
 }
 
 // A termination signal that comes between the backup and the replacement waits for both.
 TEST(ToolFileSafety, UpackexeHoldsASignalUntilBothNamesAreSettled) {
   for (const char* moment : {"link", "rename"}) {
     testsupport::ScratchDir dir;
-    WriteBytes(dir.path() / "PROG.EXE", Packed());
+    WriteBytes(dir.path() / "PROG.EXE", PackedProgram());
     const toolstest::FaultRun run = toolstest::RunToolWithFaults(
         kUpackexe, {"PROG"}, dir.path(), {.stop_at = moment, .signal = SIGTERM});
     EXPECT_EQ(run.run.signal, SIGTERM) << moment << "\n" << run.run.output;
     EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE", "PROG.OLD"})) << moment;
-    EXPECT_EQ(ReadBytes(dir.path() / "PROG.OLD"), Packed()) << moment;
-    EXPECT_EQ(ReadBytes(dir.path() / "PROG.EXE"), upackexe::Unpack(Packed()).unpacked.exe)
+    EXPECT_EQ(ReadBytes(dir.path() / "PROG.OLD"), PackedProgram()) << moment;
+    EXPECT_EQ(ReadBytes(dir.path() / "PROG.EXE"), upackexe::Unpack(PackedProgram()).unpacked.exe)
         << moment;
   }
 }
@@ -219,7 +253,7 @@ TEST(ToolFileSafety, AFailedRenameLeavesTheFilesAsTheyWere) {
 
 TEST(ToolFileSafety, UpackexeReportsABackupThatCouldNotBeRemovedAgain) {
   testsupport::ScratchDir dir;
-  WriteBytes(dir.path() / "PROG.EXE", Packed());
+  WriteBytes(dir.path() / "PROG.EXE", PackedProgram());
   const toolstest::FaultRun run = toolstest::RunToolWithFaults(
       kUpackexe, {"PROG"}, dir.path(), {.fail_rename_to = "PROG.EXE", .fail_unlink = "PROG.OLD"});
   EXPECT_EQ(run.run.exit_code, 2) << run.run.output;
@@ -230,8 +264,8 @@ TEST(ToolFileSafety, UpackexeReportsABackupThatCouldNotBeRemovedAgain) {
       << run.run.output;
   EXPECT_FALSE(Holds(run.run.output, "Aucun fichier n'a été modifié.")) << run.run.output;
   EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE", "PROG.OLD"}));
-  EXPECT_EQ(ReadBytes(dir.path() / "PROG.EXE"), Packed());
-  EXPECT_EQ(ReadBytes(dir.path() / "PROG.OLD"), Packed());
+  EXPECT_EQ(ReadBytes(dir.path() / "PROG.EXE"), PackedProgram());
+  EXPECT_EQ(ReadBytes(dir.path() / "PROG.OLD"), PackedProgram());
 }
 
 // The file a tool would replace is a symbolic link to a read-only file in another directory.
@@ -250,33 +284,33 @@ TEST(ToolFileSafety, AProgramThatIsASymbolicLinkIsRefusedWithNothingChanged) {
        .binary = &kLzexe,
        .args = {"PROG"},
        .link = "PROG.EXE",
-       .target = Plain(),
+       .target = PlainProgram(),
        .refusal = "Erreur : PROG.EXE est un lien symbolique, fichier inchangé."},
       {.name = "upackexe",
        .binary = &kUpackexe,
        .args = {"PROG"},
        .link = "PROG.EXE",
-       .target = Packed(),
+       .target = PackedProgram(),
        .refusal = "Erreur : PROG.EXE est un lien symbolique, il ne sera pas remplacé."},
       {.name = "comtoexe",
        .binary = &kComtoexe,
        .args = {"A.COM", "A.EXE"},
-       .files = {{"A.COM", Com()}},
+       .files = {{"A.COM", ComProgram()}},
        .link = "A.EXE",
-       .target = Plain(),
+       .target = PlainProgram(),
        .refusal = "Erreur : A.EXE est un lien symbolique, il ne sera pas remplacé."},
       {.name = "comtoexe, a link that leads nowhere",
        .binary = &kComtoexe,
        .args = {"A.COM", "A.EXE"},
-       .files = {{"A.COM", Com()}},
+       .files = {{"A.COM", ComProgram()}},
        .link = "A.EXE",
        .refusal = "Erreur : A.EXE est un lien symbolique, il ne sera pas remplacé."},
       {.name = "unlzexe",
        .binary = &kUnlzexe,
        .args = {"PROG.EXE", "OUT.EXE"},
-       .files = {{"PROG.EXE", Compressed()}},
+       .files = {{"PROG.EXE", CompressedProgram()}},
        .link = "OUT.EXE",
-       .target = Plain(),
+       .target = PlainProgram(),
        .refusal = "UNLZEXE: OUT.EXE is a symbolic link; it is not replaced"},
   };
   for (const Case& c : cases) {
@@ -314,16 +348,16 @@ TEST(ToolFileSafety, AProgramThatIsASymbolicLinkIsRefusedWithNothingChanged) {
 TEST(ToolFileSafety, UnlzexeReadsItsSourceThroughASymbolicLink) {
   testsupport::ScratchDir scratch;
   const fs::path outside = scratch.path() / "REAL.EXE";
-  WriteBytes(outside, Compressed());
+  WriteBytes(outside, CompressedProgram());
   fs::create_directory(scratch.path() / "work");
   fs::create_symlink(outside, scratch.path() / "work" / "PROG.EXE");
   const toolstest::ToolRun run =
       toolstest::RunTool(kUnlzexe, {"PROG.EXE", "OUT.EXE"}, scratch.path() / "work");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(toolstest::LoadExe(ReadBytes(scratch.path() / "work" / "OUT.EXE")).image,
-            toolstest::LoadExe(Plain()).image);
+            toolstest::LoadExe(PlainProgram()).image);
   EXPECT_TRUE(fs::is_symlink(scratch.path() / "work" / "PROG.EXE"));
-  EXPECT_EQ(ReadBytes(outside), Compressed());
+  EXPECT_EQ(ReadBytes(outside), CompressedProgram());
 }
 
 }  // namespace

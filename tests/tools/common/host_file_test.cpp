@@ -24,6 +24,14 @@ using Names = std::vector<std::string>;
 const Bytes kOld = {'o', 'l', 'd'};
 const Bytes kNew = {'n', 'e', 'w', '!'};
 
+tools::FileMetadata MetadataOf(const fs::path& file) {
+  tools::FileResult<tools::SourceFile> source = tools::SourceFile::Open(file);
+  EXPECT_TRUE(source.ok()) << file;
+  tools::FileResult<tools::FileMetadata> metadata = source.value().Metadata();
+  EXPECT_TRUE(metadata.ok()) << metadata.error().Text();
+  return metadata.value();
+}
+
 TEST(HostFile, ReadsRegularFilesOnly) {
   testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "FILE", kOld);
@@ -53,12 +61,25 @@ TEST(HostFile, ReadsRegularFilesOnly) {
   }
 }
 
+// What a tool learns of its file before it reads it: the size it is refused for, and its links.
+TEST(HostFile, ASourceFileTellsItsSizeAndLinksBeforeItIsRead) {
+  testsupport::ScratchDir dir;
+  const fs::path file = dir.path() / "PROG.EXE";
+  WriteBytes(file, kOld);
+  ASSERT_EQ(truncate(file.c_str(), 20'000'000'000), 0);  // sparse: nothing of it is read here
+  ASSERT_EQ(link(file.c_str(), (dir.path() / "OTHER.EXE").c_str()), 0);
+  const tools::FileResult<tools::SourceFile> source = tools::SourceFile::Open(file);
+  ASSERT_TRUE(source.ok()) << source.error().Text();
+  EXPECT_EQ(source.value().size(), 20'000'000'000u);
+  EXPECT_EQ(source.value().links(), 2u);
+}
+
 TEST(HostFile, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
   testsupport::ScratchDir dir;
   const fs::path file = dir.path() / "PROG.EXE";
   WriteBytes(file, kOld);
   ASSERT_EQ(chmod(file.c_str(), 0751), 0);
-  ASSERT_TRUE(tools::ReplaceFile(file, kNew).ok());
+  ASSERT_TRUE(tools::ReplaceFile(file, kNew, MetadataOf(file)).ok());
   EXPECT_EQ(ReadBytes(file), kNew);
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -72,7 +93,9 @@ TEST(HostFile, ReplacingALinkNeverWritesThroughIt) {
   fs::create_directory(dir.path() / "work");
   WriteBytes(dir.path() / "REAL", kOld);
   fs::create_symlink(dir.path() / "REAL", dir.path() / "work" / "PROG.EXE");
-  ASSERT_TRUE(tools::ReplaceFile(dir.path() / "work" / "PROG.EXE", kNew).ok());
+  ASSERT_TRUE(
+      tools::ReplaceFile(dir.path() / "work" / "PROG.EXE", kNew, MetadataOf(dir.path() / "REAL"))
+          .ok());
   EXPECT_EQ(ReadBytes(dir.path() / "REAL"), kOld);
   EXPECT_FALSE(fs::is_symlink(dir.path() / "work" / "PROG.EXE"));
   EXPECT_EQ(ListDir(dir.path() / "work"), (Names{"PROG.EXE"}));
@@ -81,18 +104,19 @@ TEST(HostFile, ReplacingALinkNeverWritesThroughIt) {
 TEST(HostFile, ANewFileIsRefusedWhereTheNameIsTaken) {
   testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "FILE", kOld);
+  const tools::FileMetadata from = MetadataOf(dir.path() / "FILE");
   fs::create_symlink(dir.path() / "NOWHERE", dir.path() / "DANGLING");
   fs::create_directory(dir.path() / "DIR");
   const Names before = ListDir(dir.path());
   for (const char* name : {"FILE", "DANGLING", "DIR"}) {
-    const tools::FileStatus written = tools::WriteNewFile(dir.path() / name, kNew);
+    const tools::FileStatus written = tools::WriteNewFile(dir.path() / name, kNew, from);
     ASSERT_FALSE(written.ok()) << name;
     EXPECT_EQ(written.error().error, EEXIST) << name << ": " << written.error().Text();
     EXPECT_EQ(ListDir(dir.path()), before) << name;
   }
   EXPECT_EQ(ReadBytes(dir.path() / "FILE"), kOld);
   EXPECT_FALSE(fs::exists(dir.path() / "NOWHERE"));
-  ASSERT_TRUE(tools::WriteNewFile(dir.path() / "NEW", kNew).ok());
+  ASSERT_TRUE(tools::WriteNewFile(dir.path() / "NEW", kNew, from).ok());
   EXPECT_EQ(ReadBytes(dir.path() / "NEW"), kNew);
 }
 

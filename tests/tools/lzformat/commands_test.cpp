@@ -172,6 +172,26 @@ TEST(LzexeCommandTest, RefusalsLeaveTheFileAlone) {
   }
 }
 
+// A refusal that names a long path goes on over the next rows: its end, the verdict, is never
+// cut off, and no row is wider than the screen.
+TEST(LzexeCommandTest, ALongErrorKeepsItsCause) {
+  testsupport::ScratchDir dir;
+  const std::string deep = std::string(70, 'd') + "/" + std::string(70, 'e');
+  dir.WriteBytes(deep + "/REAL.EXE", ProgramFile(8000, 2));
+  std::filesystem::create_symlink(dir.path() / deep / "REAL.EXE", dir.path() / deep / "PROG.EXE");
+  const Report run = Lzexe(dir, deep + "/PROG");
+  ExpectScreenFit(run);
+  EXPECT_EQ(run.status, ExitStatus::kNothingDone);
+  // The error's rows after the banner: "Erreur : " on the first, the same width indented on
+  // the others; the path is cut where the row is full, being without blanks.
+  constexpr size_t kHead = 9;
+  ASSERT_GE(run.rows.size(), 2u);
+  EXPECT_TRUE(run.rows[1].starts_with("Erreur : ")) << run.text;
+  std::string error;
+  for (size_t i = 1; i < run.rows.size(); ++i) error += run.rows[i].substr(kHead);
+  EXPECT_EQ(error, deep + "/PROG.EXE est un lien symbolique, fichier inchangé.") << run.text;
+}
+
 TEST(LzexeCommandTest, MissingFile) {
   testsupport::ScratchDir dir;
   const Report run = Lzexe(dir, "C:NOPE");
@@ -243,27 +263,51 @@ TEST(LzexeCommandTest, ExepackQuestion) {
   EXPECT_EQ(Count(run, "EXEPACK"), 0u);
 }
 
-TEST(LzexeCommandTest, OneQuestionPerRunWhenBothApply) {
+// A program with overlays that EXEPACK packed brings both reports, each with its question, the
+// overlay question first: every run that finds the packing reports it with the phrase the front
+// end reads, the run after an "N" to the overlay question included, so that the front end can
+// offer to unpack. Going on at both compresses the packed file as it is.
+TEST(LzexeCommandTest, BothQuestionsWhenBothApply) {
   const Bytes file = ExepackedFile(0x0E, 300);
-  {
+  struct Case {
+    const char* answers;
+    size_t questions;
+    size_t exepack_reports;
+    bool compresses;
+  };
+  const std::vector<Case> cases = {
+      {.answers = "O\n", .questions = 1, .exepack_reports = 0, .compresses = false},
+      {.answers = "N\nO\n", .questions = 2, .exepack_reports = 1, .compresses = false},
+      {.answers = "N\n", .questions = 2, .exepack_reports = 1, .compresses = false},  // input ends
+      {.answers = "N\nN\n", .questions = 2, .exepack_reports = 1, .compresses = true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
     testsupport::ScratchDir dir;
     dir.WriteBytes("BOTH.EXE", file);
-    const Report run = Lzexe(dir, "BOTH", "O\n");
-    EXPECT_FALSE(RowWith(run, "Sa taille est de").empty());
-    EXPECT_EQ(Count(run, "EXEPACK"), 0u) << run.text;
-    EXPECT_EQ(dir.ReadBytes("BOTH.EXE"), file);
+    const Report run = Lzexe(dir, "BOTH", c.answers);
+    ExpectScreenFit(run);
+    EXPECT_EQ(Count(run, "Sa taille est de"), 1u) << run.text;
+    EXPECT_EQ(Count(run, lzexe_text::Question()), c.questions) << run.text;
+    EXPECT_EQ(Count(run, "avec EXEPACK (c) Microsoft"), c.exepack_reports) << run.text;
+    // The EXEPACK report comes after the overlay question's answer.
+    if (c.exepack_reports != 0) {
+      const auto overlay = std::find_if(run.rows.begin(), run.rows.end(), [](const std::string& r) {
+        return r.find("Sa taille est de") != std::string::npos;
+      });
+      const auto exepack = std::find_if(run.rows.begin(), run.rows.end(), [](const std::string& r) {
+        return r.find("avec EXEPACK (c) Microsoft") != std::string::npos;
+      });
+      EXPECT_LT(overlay, exepack) << run.text;
+    }
+    if (c.compresses) {
+      EXPECT_EQ(run.status, ExitStatus::kDone) << run.text;
+      EXPECT_EQ(DecompressExe(dir.ReadBytes("BOTH.EXE")).exe.image, ParseExe(file).image);
+    } else {
+      EXPECT_EQ(run.status, ExitStatus::kNothingDone) << run.text;
+      EXPECT_EQ(dir.ReadBytes("BOTH.EXE"), file);
+    }
   }
-  // "N" to the overlay question compresses; the EXEPACK note holds no phrase that would open
-  // the front end's EXEPACK dialog after the file has been compressed.
-  testsupport::ScratchDir dir;
-  dir.WriteBytes("BOTH.EXE", file);
-  const Report run = Lzexe(dir, "BOTH", "N\n");
-  ExpectScreenFit(run);
-  EXPECT_EQ(run.status, ExitStatus::kDone);
-  EXPECT_EQ(Count(run, lzexe_text::Question()), 1u);
-  EXPECT_EQ(Count(run, "avec EXEPACK (c) Microsoft"), 0u) << run.text;
-  EXPECT_EQ(Count(run, lzexe_text::ExepackKept()), 1u) << run.text;
-  EXPECT_EQ(LzSignature(dir.ReadBytes("BOTH.EXE")), LzVersion::k091);
 }
 
 TEST(UnlzexeCommandTest, WritesTheDecompressedProgram) {

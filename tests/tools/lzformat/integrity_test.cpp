@@ -158,26 +158,28 @@ TEST(UnlzexeTestModeTest, DamagedFilesAreNamedWithTheReason) {
        .reason = "damaged data: relocation table runs past the end of the file"},
       {.name = "0.91 relocation beyond the image",
        .file = reloc_far,
-       .reason = "relocation at image address 61440 lies outside the image of 3000 bytes"},
+       .reason =
+           "damaged data: relocation at image address 61440 lies outside the image of 3000 bytes"},
       {.name = "header counts relocations",
        .file = WithHeader(good, [](tools::ExeHeader& h) { h.relocations = 3; }),
-       .reason = "header counts 3 relocations, a compressed program keeps them in its table"},
+       .reason = "damaged data: header counts 3 relocations, a compressed program keeps them in "
+                 "its table"},
       {.name = "header IP off the decompressor's entry",
        .file = WithHeader(good, [](tools::ExeHeader& h) { h.ip = 0; }),
-       .reason = "header IP 0000h is not the decompressor's entry 000Eh"},
+       .reason = "damaged data: header IP 0000h is not the decompressor's entry 000Eh"},
       {.name = "minalloc too small for the decompressor",
        .file = WithHeader(good, [](tools::ExeHeader& h) { h.min_alloc = 1; }),
-       .reason = "minalloc 0001h is below the decompressor's *"},
+       .reason = "damaged data: minalloc 0001h is below the decompressor's *"},
       {.name = "maxalloc below minalloc",
        .file = WithHeader(
            good, [](tools::ExeHeader& h) { h.max_alloc = static_cast<uint16_t>(h.min_alloc - 1); }),
-       .reason = "maxalloc *h is below minalloc *"},
+       .reason = "damaged data: maxalloc *h is below minalloc *"},
       {.name = "data block's compressed size",
        .file = WithBlock(good, [](DataBlock& b) { ++b.packed_paras; }),
-       .reason = "header CS * disagrees with the compressed size of *"},
+       .reason = "damaged data: header CS * disagrees with the compressed size of *"},
       {.name = "data block's decompressor length",
        .file = WithBlock(good, [](DataBlock& b) { b.stub_bytes -= 2; }),
-       .reason = "decompressor of * bytes ends at *, the header gives *"},
+       .reason = "damaged data: decompressor of * bytes ends at *, the header gives *"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -60,23 +60,83 @@ TEST(LzexeTextTest, EachRowHoldsOnlyItsOwnPhrase) {
       {TrailerKept(), {}},
       {FileTruncated(100, kLargest), {}},
       {Exepack(), {"avec EXEPACK (c) Microsoft"}},
-      {ExepackKept(), {}},
       {Question(), {}},
       {Stopped(), {}},
       {NotWorthIt(), {"assez efficace"}},
       {Done(long_name), {}},
-      {Error(std::string(200, 'x')), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     EXPECT_EQ(PhrasesIn(c.row), c.phrases);
     EXPECT_LE(Columns(c.row), kRowColumns);
   }
+  // The errors about the file itself, which may take several rows.
+  const std::string long_cause =
+      "cannot create a temporary file in /" + std::string(150, 'd') + ": No space left on device";
+  for (const std::string& error :
+       {SymbolicLink(long_name), TooLarge(long_name, kLargest), OtherLinks(long_name, 3),
+        ReadFailed(long_cause), WriteFailed(long_cause), OutOfMemory(long_name)}) {
+    for (const std::string& row : lztest::Rows(error)) {
+      SCOPED_TRACE(row);
+      EXPECT_TRUE(PhrasesIn(row).empty());
+      EXPECT_LE(Columns(row), kRowColumns);
+    }
+  }
   for (int p = static_cast<int>(Problem::kNotExe); p <= static_cast<int>(Problem::kTooManyRelocs);
        ++p) {
     const std::string row = Error(ProblemText(static_cast<Problem>(p)));
     EXPECT_TRUE(PhrasesIn(row).empty()) << row;
     EXPECT_LE(Columns(row), kRowColumns) << row;
+  }
+}
+
+// The text without its blanks, as it reads whatever rows it was cut into.
+std::string WithoutBlanks(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != ' ' && c != '\n') kept += c;
+  }
+  return kept;
+}
+
+TEST(LzexeTextTest, ALongErrorGoesOnOverTheNextRowsAndKeepsItsCause) {
+  struct Case {
+    const char* name;
+    std::string detail;
+    size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {.name = "short", .detail = ProblemText(Problem::kTooLarge), .rows = 1},
+      {.name = "cut at blanks",
+       .detail = "écriture impossible, fichier inchangé (cannot create a temporary file in /" +
+                 std::string(60, 'd') + "/sub: No space left on device)",
+       .rows = 3},
+      {.name = "a name longer than a row",
+       .detail = std::string(200, 'n') + " est un lien symbolique, fichier inchangé.",
+       .rows = 4},
+      {.name = "accented letters count one column",
+       .detail = std::string(35, 'a') + " " +
+                 [] {
+                   std::string e;
+                   for (int i = 0; i < 60; ++i) e += "\xC3\xA9";
+                   return e;
+                 }() +
+                 " fin",
+       .rows = 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = Error(c.detail);
+    const std::vector<std::string> rows = lztest::Rows(text);
+    ASSERT_EQ(rows.size(), c.rows) << text;
+    EXPECT_TRUE(rows.front().starts_with("Erreur : ")) << text;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_LE(Columns(rows[i]), kRowColumns) << rows[i];
+      if (i > 0) {
+        EXPECT_TRUE(rows[i].starts_with("         ") && rows[i][9] != ' ') << rows[i];
+      }
+    }
+    EXPECT_EQ(WithoutBlanks(text), WithoutBlanks("Erreur : " + c.detail));
   }
 }
 
