@@ -10,6 +10,7 @@
 #include "frontend/prompt.h"
 #include "frontend/rename.h"
 #include "frontend/screen_readback.h"
+#include "phrases/comtoexe.h"
 #include "toolkit/strings.h"
 
 namespace packdesk {
@@ -18,16 +19,13 @@ namespace {
 
 constexpr int16_t kQuestionRow = 15;
 
-// The converter's refusal, in code page 437 (82h é, 85h à, 88h ê).
-constexpr std::string_view kRefusal = "semble d\x82j\x85 \x88tre un fichier EXE";
-
 // The longer of the two answer words, written right behind the prompt.
 constexpr std::string_view kRenameAnswer = " RENAME ";
 
 }  // namespace
 
 void ComExeCheck() {
-  if (!PhraseOnRows(kRefusal, kLastScannedRow)) return;
+  if (!PhraseOnRows(phrases::comtoexe::kAlreadyExe, kLastScannedRow)) return;
 
   MessageBox();
   Print(FittedLine({{"Although "}, Name(BaseName), {" is designated a .COM file"}}, kBoxLineWidth),

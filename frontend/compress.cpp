@@ -26,10 +26,13 @@ constexpr int16_t kDatedRow = 17;
 constexpr int16_t kUnsuccessfulRow = 18;
 constexpr int16_t kUnsuccessfulColumn = 35;
 
-// What the compressor finds waiting: "O" stops it at its questions on the first run, "N" makes
-// a repeated run go on.
+// What the compressor finds waiting: "O" stops it at its first question on the first run. A
+// repeated run has an answer for each question it may ask: "N" goes on past the overlay question;
+// the EXEPACK question, which follows it for a program that has both, gets "O" while the unpack
+// offer may still be made (so that the run stops there and the offer comes up), else "N".
 const std::string kFirstRunKeys = "O\r";
-const std::string kRepeatRunKeys = "N\r";
+const std::string kRepeatRunKeysOffering = "N\rO\r";
+const std::string kRepeatRunKeys = "N\rN\r";
 
 void SaveDateTime() {
   int16_t handle = 0;
@@ -132,7 +135,7 @@ void CompressionRun() {
 }
 
 void StuffRepeatRunKeys() {
-  std::string keys = kRepeatRunKeys;
+  std::string keys = ExepackCheckFlag == kTrue ? kRepeatRunKeysOffering : kRepeatRunKeys;
   StuffKeys(keys);
 }
 

@@ -9,32 +9,13 @@
 #include "frontend/program_state.h"
 #include "frontend/screen_readback.h"
 #include "frontend/split_step.h"
+#include "phrases/lzexe.h"
 
 namespace packdesk {
 
 namespace {
 
-// The compressor's phrases, in code page 437 (82h é, 85h à).
-constexpr std::string_view kAlreadyCompressed = "a d\x82j\x85 \x82t\x82 compact\x82";
-constexpr std::string_view kNotFound = "Fichier non trouv";
-constexpr std::string_view kNotExe = "n'est pas un fichier .EXE.";
-constexpr std::string_view kSizeLine = "Passage de";
-constexpr std::string_view kGainLine = "Gain:";
-constexpr std::string_view kNotWorthIt = "assez efficace";
-constexpr std::string_view kOverlayLine = "Sa taille est de";
-constexpr std::string_view kExepackLine = "avec EXEPACK (c) Microsoft";
-
-// Token positions in the compressor's rows.
-constexpr size_t kBeforeSizeToken = 3;
-constexpr size_t kAfterSizeToken = 5;
-constexpr size_t kReductionToken = 2;
-constexpr size_t kPercentageToken = 4;
-constexpr size_t kCountedSizeToken = 5;
-constexpr size_t kExpectedSizeToken = 12;
-
-bool Holds(const std::string& row, std::string_view phrase) {
-  return row.find(phrase) != std::string::npos;
-}
+namespace lz = phrases::lzexe;
 
 [[noreturn]] void EndWithMessage(const std::string& message) {
   PrintError(message);
@@ -46,36 +27,52 @@ void Split(const std::string& row) {
   SplitStep();
 }
 
+// A refusal or a failure of the compressor on the row: the run ends with its message.
+void EndOnRefusal(const std::string& text) {
+  const std::string program = FileName + ExeExtension;
+  if (RowHolds(text, lz::kAlreadyCompressed)) {
+    EndWithMessage(FittedLine(
+        {{" CAN'T PROCEED.  FILE "}, Name(program), {" IS ALREADY COMPRESSED. "}}, kRowWidth));
+  } else if (RowHolds(text, lz::kNotFound)) {
+    EndWithMessage(FittedLine({{" FILE "}, Name(FileName), {" NOT FOUND. "}}, kRowWidth));
+  } else if (RowHolds(text, lz::kNotExe)) {
+    EndWithMessage(" CAN'T PROCEED.  THIS IS NOT AN EXE FILE. ");
+  } else if (RowHolds(text, lz::kTooLarge)) {
+    EndWithMessage(FittedLine(
+        {{" CAN'T PROCEED.  FILE "}, Name(program), {" IS LARGER THAN ANY DOS PROGRAM. "}},
+        kRowWidth));
+  } else if (RowHolds(text, lz::kHardLinks)) {
+    EndWithMessage(FittedLine(
+        {{" CAN'T PROCEED.  FILE "}, Name(program), {" HAS OTHER HARD LINKS. "}}, kRowWidth));
+  } else if (RowHolds(text, lz::kOutOfMemory)) {
+    PrintError(" LZEXE RAN OUT OF MEMORY.  THE FILE WAS NOT COMPRESSED. ");
+    ClosingSequence(ExitStatus::kNoResult);
+  }
+}
+
 }  // namespace
 
 void CompressorScreenScan() {
   for (int16_t row = kFirstScannedRow; row <= kLastScannedRow; ++row) {
     std::string text = ReadRow(row);
-    if (Holds(text, kNotWorthIt)) FailureFlag = kTrue;
-    if (Holds(text, kAlreadyCompressed)) {
-      EndWithMessage(FittedLine(
-          {{" CAN'T PROCEED.  FILE "}, Name(FileName + ExeExtension), {" IS ALREADY COMPRESSED. "}},
-          kRowWidth));
-    } else if (Holds(text, kNotFound)) {
-      EndWithMessage(FittedLine({{" FILE "}, Name(FileName), {" NOT FOUND. "}}, kRowWidth));
-    } else if (Holds(text, kNotExe)) {
-      EndWithMessage(" CAN'T PROCEED.  THIS IS NOT AN EXE FILE. ");
-    } else if (Holds(text, kSizeLine)) {
+    if (RowHolds(text, lz::kNotWorthIt)) FailureFlag = kTrue;
+    EndOnRefusal(text);
+    if (RowHolds(text, lz::kSizeLine)) {
       Split(text);
-      BeforeSizeText = TokenArray[kBeforeSizeToken];
-      AfterSizeText = TokenArray[kAfterSizeToken];
-    } else if (Holds(text, kGainLine)) {
+      BeforeSizeText = TokenArray[lz::kBeforeSizeToken];
+      AfterSizeText = TokenArray[lz::kAfterSizeToken];
+    } else if (RowHolds(text, lz::kGainLine)) {
       Split(text);
-      ReductionText = TokenArray[kReductionToken];
-      PercentageText = TokenArray[kPercentageToken];
+      ReductionText = TokenArray[lz::kReductionToken];
+      PercentageText = TokenArray[lz::kPercentageToken];
       size_t bracket = PercentageText.find(')');
       if (bracket != std::string::npos) PercentageText.erase(bracket + 1);
-    } else if (Holds(text, kOverlayLine) && OverlayCheckFlag == kTrue) {
+    } else if (RowHolds(text, lz::kOverlayLine) && OverlayCheckFlag == kTrue) {
       Split(text);
-      CountedSizeText = TokenArray[kCountedSizeToken];
-      ExpectedSizeText = TokenArray[kExpectedSizeToken];
+      CountedSizeText = TokenArray[lz::kCountedSizeToken];
+      ExpectedSizeText = TokenArray[lz::kExpectedSizeToken];
       OverlayWarning();
-    } else if (Holds(text, kExepackLine) && ExepackCheckFlag == kTrue) {
+    } else if (RowHolds(text, lz::kExepack) && ExepackCheckFlag == kTrue) {
       ExepackQuestion();
     }
   }

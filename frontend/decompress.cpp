@@ -16,6 +16,7 @@
 #include "frontend/taken_name.h"
 #include "frontend/temporary.h"
 #include "pc/host/signal_hold.h"
+#include "phrases/unlzexe.h"
 #include "toolkit/files.h"
 
 namespace packdesk {
@@ -29,9 +30,6 @@ constexpr int16_t kDecompressedRow = kSizeRow + 1;
 constexpr int16_t kIncreaseRow = kSizeRow + 2;
 constexpr int16_t kTemporaryRenamedRow = 16;
 constexpr int16_t kSourceRenamedRow = 17;
-
-// The decompressor's refusal.
-constexpr std::string_view kRefusal = "not LZEXE file";
 
 constexpr int16_t kNormalFiles = 0x20;  // FileFind: normal files only
 constexpr std::string_view kNotDone = "DECOMPRESSED";
@@ -136,7 +134,7 @@ void Decompression() {
   ClaimTemporaryOrRefuse(source);
   CommandText = "UNLZEXE " + source + " " + TemporaryPath();
   Launch();
-  if (PhraseOnRows(kRefusal, kLastRefusalRow)) Ending(ExitStatus::kRefused);
+  if (PhraseOnRows(phrases::unlzexe::kRefusal, kLastRefusalRow)) Ending(ExitStatus::kRefused);
   // The decompressor may not have been found, may have failed, or may have refused below the
   // rows that are read.
   if (!ResultWritten()) {

@@ -15,6 +15,7 @@
 #include "frontend/sizes.h"
 #include "frontend/split_step.h"
 #include "frontend/taken_name.h"
+#include "phrases/upackexe.h"
 #include "toolkit/keyboard.h"
 
 namespace packdesk {
@@ -23,11 +24,6 @@ namespace {
 
 constexpr int16_t kQuestionRow = 16;
 constexpr int16_t kAnswerColumn = 59;  // right behind "Should I unpack it now? (Y/N):  "
-
-// The unpacker's report of internal overlays, and the tokens of its two sizes.
-constexpr std::string_view kOverlayPhrase = "octets alors qu'il devrait faire";
-constexpr size_t kCountedSizeToken = 5;
-constexpr size_t kExpectedSizeToken = 11;
 
 constexpr uint16_t kWarningSeconds = 5;
 constexpr std::string_view kNotDone = "UNPACKED";
@@ -68,11 +64,11 @@ void InternalOverlayWarning() {
   DropWaitingKey();
   for (int16_t row = kFirstScannedRow; row <= kLastScannedRow; ++row) {
     std::string text = ReadRow(row);
-    if (text.find(kOverlayPhrase) == std::string::npos) continue;
+    if (!RowHolds(text, phrases::upackexe::kOverlayLine)) continue;
     WorkingText = text;
     SplitStep();
-    CountedSizeText = TokenArray[kCountedSizeToken];
-    ExpectedSizeText = TokenArray[kExpectedSizeToken];
+    CountedSizeText = TokenArray[phrases::upackexe::kCountedSizeToken];
+    ExpectedSizeText = TokenArray[phrases::upackexe::kExpectedSizeToken];
     InternalOverlayWarning();
   }
   RestoreDateTime();

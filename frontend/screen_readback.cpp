@@ -1,6 +1,7 @@
 #include "frontend/screen_readback.h"
 
 #include "frontend/frame.h"
+#include "pc/host/cp437.h"
 #include "toolkit/video.h"
 
 namespace packdesk {
@@ -14,9 +15,13 @@ std::string ReadRow(int16_t row) {
   return text;
 }
 
+bool RowHolds(const std::string& row, std::string_view phrase) {
+  return row.find(pc::Utf8ToCp437(phrase)) != std::string::npos;
+}
+
 bool PhraseOnRows(std::string_view phrase, int16_t last_row) {
   for (int16_t row = kFirstScannedRow; row <= last_row; ++row) {
-    if (ReadRow(row).find(phrase) != std::string::npos) return true;
+    if (RowHolds(ReadRow(row), phrase)) return true;
   }
   return false;
 }

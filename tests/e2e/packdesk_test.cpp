@@ -384,31 +384,13 @@ TEST_F(PackdeskExepack, EscQuits) {
   EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
 }
 
-// Both dialogs in one run, which takes three compressor runs. No test program makes the
-// installed compressor ask both questions, so a script stands in for it on the first two runs:
-// an overlay report on the first, an EXEPACK report on the second, each followed by the question
-// whose answer it records; the third run is the real compressor's. The file is the packed
-// OVERLAY.EXE, so that the real unpacker reports its internal overlays.
+// Both dialogs in one run, which takes three compressor runs of the installed compressor on the
+// packed OVERLAY.EXE: the first stops at the overlay question; the second answers it and stops at
+// the EXEPACK question that follows, so that the unpack offer comes up; the third compresses the
+// unpacked program. The real unpacker reports the internal overlays it leaves out.
 TEST_F(PackdeskCompress, OverlayAndExepackDialogsInOneRun) {
   Prog("packed16/OVERLAY.EXE");
   const std::string packed = work_.Read("PROG.EXE");
-  env_["E2E_STATE"] = tools_.path();
-  env_["E2E_BIN"] = bin_;
-  ScriptOnPath("LZEXE", R"(#!/bin/sh
-n=$(( $(cat "$E2E_STATE/runs" 2>/dev/null || echo 0) + 1 ))
-echo $n > "$E2E_STATE/runs"
-[ $n -ge 3 ] && exec "$E2E_BIN/lzexe" "$@"
-echo "LZEXE 0.91 : compactage de $1.EXE"
-if [ $n -eq 1 ]; then
-  echo "Sa taille est de 3232 octets, mais l'en-tête n'en déclare que 672"
-else
-  echo "Ce fichier a été compacté avec EXEPACK (c) Microsoft."
-fi
-printf "Voulez-vous arrêter ? (O/N) "
-read answer
-echo "$n $* $answer" >> "$E2E_STATE/answers"
-echo "Arrêt demandé : fichier inchangé."
-)");
   Start("packdesk", {"prog"});
   ASSERT_TRUE(Await("Should I stop? (Y/N):"));
   EXPECT_EQ(term_->Row(11),
@@ -417,7 +399,12 @@ echo "Arrêt demandé : fichier inchangé."
             "                       ║  bytes were counted; I expected 672 bytes.       ║");
   term_->Type("n");
   ASSERT_TRUE(Await("Should I unpack it now? (Y/N):"));
-  EXPECT_TRUE(ShowsRows(*term_, 9, kExepackDialog));
+  // The box stands over what the second compressor run wrote, its EXEPACK report among it.
+  EXPECT_NE(term_->Screen().find("Ce fichier a été compacté avec EXEPACK (c) Microsoft."),
+            std::string::npos)
+      << term_->Screen();
+  EXPECT_NE(term_->Row(11).find("File seems to have been previously compressed"),
+            std::string::npos);
   term_->Type("y");
   ASSERT_TRUE(Await("Internal overlays detected."));
   const auto warned = std::chrono::steady_clock::now();
@@ -455,12 +442,20 @@ Le programme compacté e╓─────────────────�
   EXPECT_EQ(t.Row(17),
             "                       ║   File given original date and time              ║");
   ExpectClosed();
-  // The first run found "O" waiting, the second "N".
-  EXPECT_EQ(tools_.Read("answers"), "1 PROG.EXE O\n2 PROG.EXE N\n");
   EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.EXE", "PROG.OPK"}));
   EXPECT_EQ(work_.Read("PROG.OPK"), packed);
   EXPECT_EQ(Signature(work_.File("PROG.EXE")), "LZ91");
   EXPECT_EQ(ModificationTime(work_.File("PROG.EXE")), TestStamp());
+}
+
+// The same run without a terminal, its answers on standard input: no question waits for a key.
+TEST_F(PackdeskCompress, OverlayAndExepackDialogsWithoutATerminal) {
+  Prog("packed16/OVERLAY.EXE");
+  HeadlessRun run = RunHeadless({bin_ + "/packdesk", "prog"}, work_.path(), env_, "ny", 60s);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("EXEPACKed source:  3232 bytes"), std::string::npos) << run.out;
+  EXPECT_EQ(work_.Names(), (std::vector<std::string>{"PROG.EXE", "PROG.OPK"}));
+  EXPECT_EQ(Signature(work_.File("PROG.EXE")), "LZ91");
 }
 
 }  // namespace

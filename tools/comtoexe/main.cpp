@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "hostopts/standard_options.h"
+#include "phrases/comtoexe.h"
 #include "tools/common/dos_path.h"
 #include "tools/common/host_file.h"
 #include "tools/common/row_output.h"
@@ -64,7 +65,8 @@ ExitStatus Run(const std::string& com_name, const std::string& exe_name) {
       break;
     case comtoexe::Failure::kAlreadyExe:
       Say("Fichier " + com_name + " :");
-      return Refuse("Conversion refusée, ce fichier semble déjà être un fichier EXE.");
+      return Refuse("Conversion refusée, ce fichier " +
+                    std::string(phrases::comtoexe::kAlreadyExe) + ".");
     case comtoexe::Failure::kTooLarge:
       return RefuseTooLarge(com_name, com.file.size());  // it grew after it was opened
   }

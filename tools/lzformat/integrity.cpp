@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "phrases/unlzexe.h"
 #include "tools/lzformat/exe_file.h"
 #include "tools/lzformat/lz_format.h"
 
@@ -69,7 +70,7 @@ Integrity CheckIntegrity(std::span<const uint8_t> file) {
   Integrity result;
   result.marked = LzSignature(file).has_value();
   if (!result.marked) {
-    result.fault = "not LZEXE file";
+    result.fault = phrases::unlzexe::kRefusal;
     return result;
   }
   try {

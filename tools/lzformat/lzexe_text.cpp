@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "phrases/lzexe.h"
 #include "tools/common/exe_header.h"
 
 namespace lzformat::lzexe_text {
@@ -71,22 +72,22 @@ std::string Banner(std::string_view name) {
 }
 
 std::string NotFound(std::string_view name) {
-  constexpr std::string_view kHead = "Fichier non trouvé : ";
-  return std::string(kHead) + FitName(name, kRowColumns - Columns(kHead));
+  const std::string head = std::string(phrases::lzexe::kNotFound) + "é : ";
+  return head + FitName(name, kRowColumns - Columns(head));
 }
 
 std::string NotExe() {
-  return "Ce fichier n'est pas un fichier .EXE.";
+  return "Ce fichier " + std::string(phrases::lzexe::kNotExe);
 }
 
 std::string AlreadyCompressed(LzVersion version) {
-  return std::string("Ce fichier a déjà été compacté par LZEXE (") +
+  return "Ce fichier " + std::string(phrases::lzexe::kAlreadyCompressed) + " par LZEXE (" +
          (version == LzVersion::k090 ? "LZ09" : "LZ91") + ").";
 }
 
 std::string SizeDisagrees(uint64_t counted, uint64_t expected) {
-  return "Sa taille est de " + Number(counted) + " octets, mais l'en-tête n'en déclare que " +
-         Number(expected);
+  return std::string(phrases::lzexe::kOverlayLine) + " " + Number(counted) +
+         " octets, mais l'en-tête n'en déclare que " + Number(expected);
 }
 
 std::string TrailerKept() {
@@ -99,7 +100,7 @@ std::string FileTruncated(uint64_t counted, uint64_t expected) {
 }
 
 std::string Exepack() {
-  return "Ce fichier a été compacté avec EXEPACK (c) Microsoft.";
+  return "Ce fichier a été compacté " + std::string(phrases::lzexe::kExepack) + ".";
 }
 
 std::string Question() {
@@ -111,17 +112,19 @@ std::string Stopped() {
 }
 
 std::string Passage(uint64_t before, uint64_t after) {
-  return "Passage de " + Number(before) + " à " + Number(after) + " octets.";
+  return std::string(phrases::lzexe::kSizeLine) + " " + Number(before) + " à " + Number(after) +
+         " octets.";
 }
 
 std::string Gain(uint64_t before, uint64_t after) {
   const int64_t gain = static_cast<int64_t>(before) - static_cast<int64_t>(after);
   const int64_t percent = before == 0 ? 0 : gain * 100 / static_cast<int64_t>(before);
-  return "Gain: " + std::to_string(gain) + " octets (" + std::to_string(percent) + "%)";
+  return std::string(phrases::lzexe::kGainLine) + " " + std::to_string(gain) + " octets (" +
+         std::to_string(percent) + "%)";
 }
 
 std::string NotWorthIt() {
-  return "Compression pas assez efficace : fichier inchangé.";
+  return "Compression pas " + std::string(phrases::lzexe::kNotWorthIt) + " : fichier inchangé.";
 }
 
 std::string Done(std::string_view name) {
@@ -197,14 +200,16 @@ std::string SymbolicLink(std::string_view name) {
   return Error(std::string(name) + " est un lien symbolique, fichier inchangé.");
 }
 
+// The phrase leads each of these errors, so that a long name cannot push it onto a row of its own.
 std::string TooLarge(std::string_view name, uint64_t size) {
-  return Error(std::string(name) + " fait " + Number(size) +
-               " octets, plus qu'aucun programme DOS (" + Number(tools::kMaxProgramFileBytes) +
-               " au plus), fichier inchangé.");
+  return Error("fichier " + std::string(phrases::lzexe::kTooLarge) + " (" + Number(size) +
+               " octets, " + Number(tools::kMaxProgramFileBytes) +
+               " au plus) : " + std::string(name) + ", fichier inchangé.");
 }
 
 std::string OtherLinks(std::string_view name, uint64_t links) {
-  return Error(std::string(name) + " a " + Number(links) + " liens physiques, fichier inchangé.");
+  return Error("fichier à " + Number(links) + " " + std::string(phrases::lzexe::kHardLinks) +
+               " : " + std::string(name) + ", fichier inchangé.");
 }
 
 std::string ReadFailed(std::string_view cause) {
@@ -216,7 +221,8 @@ std::string WriteFailed(std::string_view cause) {
 }
 
 std::string OutOfMemory(std::string_view name) {
-  return Error("mémoire insuffisante pour " + std::string(name) + ", fichier inchangé.");
+  return Error(std::string(phrases::lzexe::kOutOfMemory) + " pour " + std::string(name) +
+               ", fichier inchangé.");
 }
 
 }  // namespace lzformat::lzexe_text

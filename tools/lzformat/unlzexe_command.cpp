@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "phrases/unlzexe.h"
 #include "tools/common/dos_path.h"
 #include "tools/common/exe_header.h"
 #include "tools/common/host_file.h"
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kHead = "UNLZEXE: ";
 // Refusal row; the phrase leads the row so that a long name cannot push it off the screen row.
-constexpr std::string_view kRefusal = "not LZEXE file: ";
+const std::string kRefusal = std::string(phrases::unlzexe::kRefusal) + ": ";
 
 std::string Hex4(uint16_t v) {
   char buf[5];

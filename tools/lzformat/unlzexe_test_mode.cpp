@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dosname/path_text.h"
+#include "phrases/unlzexe.h"
 #include "tools/common/exe_header.h"
 #include "tools/common/host_file.h"
 #include "tools/lzformat/commands.h"
@@ -22,7 +23,8 @@ ExitStatus CheckFile(const std::string& name, std::ostream& out) {
     return ExitStatus::kFailed;
   }
   if (source.value().size() > tools::kMaxProgramFileBytes) {
-    out << "not LZEXE file: " << source.value().size() << " bytes, more than any DOS program\n";
+    out << phrases::unlzexe::kRefusal << ": " << source.value().size()
+        << " bytes, more than any DOS program\n";
     return ExitStatus::kNothingDone;
   }
   const tools::FileResult<tools::Bytes> file = source.value().Read();

@@ -1,6 +1,7 @@
 // The texts that UPACKEXE prints.
 #include "tools/upackexe/upackexe_text.h"
 
+#include "phrases/upackexe.h"
 namespace upackexe {
 
 std::string FailureText(Failure failure) {
@@ -40,8 +41,8 @@ std::string FailureText(Failure failure) {
 }
 
 std::string OverlayRow(uint32_t counted, uint32_t expected) {
-  return "Ce fichier EXE fait " + std::to_string(counted) + " octets alors qu'il devrait faire " +
-         std::to_string(expected) + " octets";
+  return "Ce fichier EXE fait " + std::to_string(counted) + " " +
+         std::string(phrases::upackexe::kOverlayLine) + " " + std::to_string(expected) + " octets";
 }
 
 }  // namespace upackexe

@@ -152,7 +152,7 @@ TEST(ToolFileSafety, AProgramWithOtherHardLinksIsRefusedWithNothingChanged) {
        .binary = &kLzexe,
        .program = PlainProgram(),
        .other_names = {"COPY.EXE"},
-       .refusal = "Erreur : PROG.EXE a 2 liens physiques, fichier inchangé."},
+       .refusal = "Erreur : fichier à 2 liens physiques : PROG.EXE, fichier inchangé."},
       {.name = "upackexe",
        .binary = &kUpackexe,
        .program = PackedProgram(),

@@ -89,8 +89,8 @@ TEST(ToolLimits, AFileLargerThanAnyDosProgramIsRefusedUnread) {
        .big = "PROG.EXE",
        .size = kHugeFile,
        .status = 1,
-       .rows = {"Erreur : PROG.EXE fait " + huge + " octets, plus qu'aucun programme DOS (" +
-                limit + " au plus), fichier inchangé."}},
+       .rows = {"Erreur : fichier plus grand qu'aucun programme DOS (" + huge + " octets, " +
+                limit + " au plus) : PROG.EXE, fichier inchangé."}},
       {.name = "lzexe, a file just at the limit is read and judged by its contents",
        .binary = &kLzexe,
        .args = {"PROG"},
