@@ -1,18 +1,20 @@
 // The Debian package of the build, made with cpack from this build tree and unpacked with
-// dpkg -x into a scratch root: every file where the layout puts it, the control fields, packdesk
-// run from that root finding its command interpreter in libexec, the manual pages and the shell
-// completion.
+// dpkg -x by the fixture install_package: every file where the layout puts it, the control
+// fields, lintian's verdict, the copyright file and the changelog, packdesk run from that root
+// finding its command interpreter in libexec, the manual pages and the shell completion.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "session.h"
@@ -28,7 +30,7 @@ constexpr mode_t kProgramMode = 0755;
 constexpr mode_t kDataMode = 0644;
 constexpr mode_t kPermissionBits = 07777;
 
-// The package, made and unpacked once for all tests; removed when the tests end.
+// The package that the fixture install_package made and unpacked (make_package.cmake).
 struct Unpacked {
   std::string deb;
   std::string root;
@@ -40,26 +42,26 @@ e2e::HeadlessRun RunTool(const std::vector<std::string>& argv, const std::string
 }
 
 const Unpacked& Package() {
-  static std::once_flag once;
-  static std::unique_ptr<testsupport::ScratchDir> scratch;
-  static Unpacked package;
-  std::call_once(once, [] {
-    scratch = std::make_unique<testsupport::ScratchDir>();
-    std::atexit([] { scratch.reset(); });
-    const std::string out = scratch->File("out");
-    const e2e::HeadlessRun made = RunTool(
-        {CPACK, "-G", "DEB", "--config", PACKDESK_BUILD_DIR "/CPackConfig.cmake", "-B", out},
-        scratch->path());
-    if (made.status != 0) throw std::runtime_error("cpack failed:\n" + made.out + made.err);
-    for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
-      if (entry.path().extension() == ".deb") package.deb = entry.path();
+  static const Unpacked package = [] {
+    Unpacked found{.deb = "", .root = PACKAGE_DIR "/root"};
+    if (fs::is_directory(PACKAGE_DIR "/out")) {
+      for (const fs::directory_entry& entry : fs::directory_iterator(PACKAGE_DIR "/out")) {
+        if (entry.path().extension() == ".deb") found.deb = entry.path();
+      }
     }
-    if (package.deb.empty()) throw std::runtime_error("cpack made no .deb:\n" + made.out);
-    package.root = scratch->File("root");
-    const e2e::HeadlessRun unpacked = RunTool({DPKG_DEB, "-x", package.deb, package.root}, out);
-    if (unpacked.status != 0) throw std::runtime_error("dpkg -x failed:\n" + unpacked.err);
-  });
+    if (found.deb.empty() || !fs::is_directory(found.root)) {
+      throw std::runtime_error("no package in " PACKAGE_DIR
+                               ": ctest's install.make_package makes it (ctest -R install)");
+    }
+    return found;
+  }();
   return package;
+}
+
+// A file of the unpacked package, whole.
+std::string ReadPackaged(const std::string& path) {
+  std::ifstream in(Package().root + "/" + path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct PackagedFile {
@@ -95,30 +97,51 @@ TEST(Package, HoldsEveryFileWhereTheLayoutSays) {
       {"usr/bin/unlzexe", kProgramMode},
       {"usr/bin/upackexe", kProgramMode},
       {"usr/libexec/packdesk/command.com", kProgramMode},
+      {"usr/share/bash-completion/completions/comtoexe", kDataMode},
+      {"usr/share/bash-completion/completions/lzexe", kDataMode},
       {"usr/share/bash-completion/completions/packdesk", kDataMode},
       {"usr/share/bash-completion/completions/pakscan", kDataMode},
-      {"usr/share/man/man1/comtoexe.1", kDataMode},
-      {"usr/share/man/man1/lzexe.1", kDataMode},
-      {"usr/share/man/man1/packdesk.1", kDataMode},
-      {"usr/share/man/man1/pakscan.1", kDataMode},
-      {"usr/share/man/man1/unlzexe.1", kDataMode},
-      {"usr/share/man/man1/upackexe.1", kDataMode},
+      {"usr/share/bash-completion/completions/unlzexe", kDataMode},
+      {"usr/share/bash-completion/completions/upackexe", kDataMode},
+      {"usr/share/doc/packdesk/changelog.gz", kDataMode},
+      {"usr/share/doc/packdesk/copyright", kDataMode},
+      {"usr/share/lintian/overrides/packdesk", kDataMode},
+      {"usr/share/man/man1/comtoexe.1.gz", kDataMode},
+      {"usr/share/man/man1/lzexe.1.gz", kDataMode},
+      {"usr/share/man/man1/packdesk.1.gz", kDataMode},
+      {"usr/share/man/man1/pakscan.1.gz", kDataMode},
+      {"usr/share/man/man1/unlzexe.1.gz", kDataMode},
+      {"usr/share/man/man1/upackexe.1.gz", kDataMode},
   };
   EXPECT_EQ(FilesBelow(Package().root), expected);
 }
 
-TEST(Package, ControlNamesThePackageItsVersionAndLibvterm) {
-  const e2e::HeadlessRun fields =
-      RunTool({DPKG_DEB, "-f", Package().deb, "Package", "Version", "Depends"}, "/");
-  ASSERT_EQ(fields.status, 0) << fields.err;
+// The control file's fields by name; a continuation line joins its field's value after a newline.
+std::map<std::string, std::string> ControlFields(const std::string& deb) {
+  const e2e::HeadlessRun fields = RunTool({DPKG_DEB, "-f", deb}, "/");
+  EXPECT_EQ(fields.status, 0) << fields.err;
   std::map<std::string, std::string> control;
+  std::string name;
   std::istringstream lines(fields.out);
   for (std::string line; std::getline(lines, line);) {
     const size_t colon = line.find(": ");
-    if (colon != std::string::npos) control[line.substr(0, colon)] = line.substr(colon + 2);
+    if (line.starts_with(" ") && !name.empty()) {
+      control[name] += "\n" + line;
+    } else if (colon != std::string::npos) {
+      name = line.substr(0, colon);
+      control[name] = line.substr(colon + 2);
+    }
   }
-  EXPECT_EQ(control["Package"], "packdesk");
-  EXPECT_EQ(control["Version"], PACKDESK_VERSION);
+  return control;
+}
+
+TEST(Package, ControlFieldsNameThePackageItsMaintainerAndItsPlace) {
+  std::map<std::string, std::string> control = ControlFields(Package().deb);
+  const std::pair<std::string, std::string> expected[] = {
+      {"Package", "packdesk"}, {"Version", PACKDESK_VERSION}, {"Maintainer", PACKDESK_MAINTAINER},
+      {"Section", "utils"},    {"Priority", "optional"},      {"Homepage", ""},
+  };
+  for (const auto& [field, value] : expected) EXPECT_EQ(control[field], value) << field;
   // One entry of the comma-separated list, with or without a version constraint.
   std::vector<std::string> depends;
   std::istringstream entries(control["Depends"]);
@@ -130,6 +153,85 @@ TEST(Package, ControlNamesThePackageItsVersionAndLibvterm) {
   for (const char* library : {"libvterm0", "libtinfo6"}) {
     EXPECT_NE(std::find(depends.begin(), depends.end(), library), depends.end())
         << library << " in Depends: " << control["Depends"];
+  }
+}
+
+// Errors and warnings fail; the tags the package overrides come with their reasons, and an
+// override that no tag uses any more is reported too.
+TEST(Package, LintianFindsNoErrorNorWarning) {
+  const e2e::HeadlessRun run =
+      RunTool({LINTIAN, "--fail-on", "error,warning", "--display-info", Package().deb}, "/");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  for (const char* tag : {"unused-override", "mismatched-override"}) {
+    EXPECT_EQ(run.out.find(tag), std::string::npos) << run.out;
+  }
+}
+
+// The paragraph of the copyright file that begins with the line, as text again: its lines
+// without their leading blank, " ." as an empty line.
+std::string CopyrightParagraph(const std::string& copyright, const std::string& first_line) {
+  const std::string opening = "\n\n" + first_line + "\n";
+  const size_t start = copyright.find(opening);
+  if (start == std::string::npos) return "no paragraph " + first_line;
+  std::string text;
+  std::istringstream lines(copyright.substr(start + opening.size()));
+  for (std::string line; std::getline(lines, line) && line.starts_with(" ");) {
+    text += (line == " ." ? "" : line.substr(1)) + "\n";
+  }
+  return text;
+}
+
+TEST(Package, CopyrightFileCarriesTheLicenceOfTheSource) {
+  std::ifstream in(PACKDESK_SOURCE_DIR "/LICENSE");
+  const std::string licence{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string copyright = ReadPackaged("usr/share/doc/packdesk/copyright");
+  EXPECT_TRUE(copyright.starts_with(
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+      << copyright;
+  EXPECT_NE(licence.find("Copyright (c) 2026 the PACKDESK authors\n"), std::string::npos);
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 the PACKDESK authors\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+  const size_t permission = licence.find("Permission is hereby granted");
+  ASSERT_NE(permission, std::string::npos) << licence;
+  EXPECT_EQ(CopyrightParagraph(copyright, "License: Expat"), licence.substr(permission));
+}
+
+TEST(Package, ChangelogTellsOfThisVersionByTheMaintainer) {
+  const e2e::HeadlessRun run =
+      RunTool({GZIP, "-dc", Package().root + "/usr/share/doc/packdesk/changelog.gz"}, "/");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("packdesk (" PACKDESK_VERSION ") unstable; urgency=medium\n"))
+      << run.out;
+  EXPECT_NE(run.out.find("\n -- " PACKDESK_MAINTAINER "  "), std::string::npos) << run.out;
+}
+
+// gzip's header: no file name, no time (so the same text gives the same bytes), and the mark of
+// the best compression.
+TEST(Package, CompressedFilesCarryNeitherNameNorTime) {
+  constexpr unsigned char kNameFlag = 0x08;
+  constexpr unsigned char kBestCompression = 2;
+  struct GzipHeader {
+    unsigned char id[2];     // 0: 1Fh 8Bh
+    unsigned char method;    // 2: 8, deflate
+    unsigned char flags;     // 3
+    unsigned char mtime[4];  // 4: seconds since 1970, 0 for none
+    unsigned char extra;     // 8: 2 for the best compression
+    unsigned char system;    // 9
+  };
+  static_assert(sizeof(GzipHeader) == 10);
+  for (const PackagedFile& file : FilesBelow(Package().root)) {
+    if (!file.path.ends_with(".gz")) continue;
+    SCOPED_TRACE(file.path);
+    const std::string bytes = ReadPackaged(file.path);
+    ASSERT_GE(bytes.size(), sizeof(GzipHeader));
+    GzipHeader header{};
+    std::memcpy(&header, bytes.data(), sizeof header);
+    EXPECT_EQ(header.id[0], 0x1F);
+    EXPECT_EQ(header.id[1], 0x8B);
+    EXPECT_EQ(header.flags & kNameFlag, 0);
+    EXPECT_EQ(std::string(header.mtime, header.mtime + 4), std::string(4, '\0'));
+    EXPECT_EQ(header.extra, kBestCompression);
   }
 }
 
@@ -178,7 +280,7 @@ TEST(Package, ManualPagesRenderWithoutWarnings) {
   for (const std::string page :
        {"packdesk", "pakscan", "lzexe", "unlzexe", "upackexe", "comtoexe"}) {
     SCOPED_TRACE(page);
-    const std::string file = Package().root + "/usr/share/man/man1/" + page + ".1";
+    const std::string file = Package().root + "/usr/share/man/man1/" + page + ".1.gz";
     const e2e::HeadlessRun run =
         RunTool({MAN, "--warnings", "-E", "UTF-8", "-P", "cat", "-l", file}, "/",
                 {{"LC_ALL", "C.UTF-8"}, {"MANWIDTH", "80"}});
@@ -188,57 +290,23 @@ TEST(Package, ManualPagesRenderWithoutWarnings) {
   }
 }
 
-// What the completion registered for the program offers for the words on the command line, the
-// last one being completed; one offer a line, sorted.
-std::string Offers(const std::string& dir, const std::vector<std::string>& words) {
-  const std::string script = Package().root + "/usr/share/bash-completion/completions/" + words[0];
-  std::vector<std::string> argv{BASH,
-                                "--norc",
-                                "--noprofile",
-                                "-c",
-                                R"sh(source "$0" || exit 1
+// The loader sources the completion file named after the program being completed; each one
+// installed completes its own program (tests/completion tests what the completion offers).
+TEST(Package, EachProgramsCompletionFileCompletesIt) {
+  for (const std::string program :
+       {"packdesk", "pakscan", "lzexe", "unlzexe", "upackexe", "comtoexe"}) {
+    const std::string file = Package().root + "/usr/share/bash-completion/completions/" + program;
+    const e2e::HeadlessRun run = RunTool({BASH, "--norc", "--noprofile", "-c",
+                                          R"sh(source "$0" || exit 1
 read -ra spec <<<"$(complete -p "$1")" || exit 1
-COMP_WORDS=("$@")
-COMP_CWORD=$(($# - 1))
+COMP_WORDS=("$1" --vers)
+COMP_CWORD=1
 "${spec[2]}"
-printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort)sh",
-                                script};
-  argv.insert(argv.end(), words.begin(), words.end());
-  const e2e::HeadlessRun run = RunTool(argv, dir);
-  return run.status == 0 ? run.out : "status " + std::to_string(run.status) + ": " + run.err;
-}
-
-TEST(Package, CompletionOffersProgramFilesDirectoriesAndSwitches) {
-  testsupport::ScratchDir dir;
-  for (const char* name : {"PROG.EXE", "game.exe", "Tool.Com", "readme.txt", "old.exe.bak",
-                           "two words.exe", "sub/INNER.EXE"}) {
-    fs::create_directories(fs::path(dir.File(name)).parent_path());
-    dir.Write(name, "");
+printf '%s\n' "${COMPREPLY[@]}")sh",
+                                          file, program},
+                                         "/");
+    EXPECT_EQ(run.out, "--version\n") << program << ": " << run.err;
   }
-  struct Case {
-    std::vector<std::string> words;
-    std::string offers;
-  };
-  const Case cases[] = {
-      {.words = {"packdesk", ""}, .offers = "PROG.EXE\nTool.Com\ngame.exe\nsub\ntwo words.exe\n"},
-      {.words = {"packdesk", "g"}, .offers = "game.exe\n"},
-      {.words = {"packdesk", "sub/"}, .offers = "sub/INNER.EXE\n"},
-      {.words = {"packdesk", "PROG.EXE", ""}, .offers = "/U\n"},
-      {.words = {"packdesk", "PROG.EXE", "/u"}, .offers = "/U\n"},
-      {.words = {"packdesk", "PROG.EXE", "/U", ""}, .offers = "\n"},
-      {.words = {"pakscan", ""}, .offers = "/A\n/C\n/U\nPROG.EXE\ngame.exe\nsub\ntwo words.exe\n"},
-      {.words = {"pakscan", "sub/"}, .offers = "sub/INNER.EXE\n"},
-      {.words = {"pakscan", "/A", "P"}, .offers = "PROG.EXE\n"},
-  };
-  for (const Case& c : cases) {
-    std::string line;
-    for (const std::string& w : c.words) line += "[" + w + "]";
-    EXPECT_EQ(Offers(dir.path(), c.words), c.offers) << line;
-  }
-  // A word with a slash also completes names at the root, which differ from host to host.
-  const std::string option = Offers(dir.path(), {"pakscan", "/c"});
-  EXPECT_TRUE(option.starts_with("/C\n")) << option;
-  EXPECT_EQ(option.find("/A\n"), std::string::npos) << option;
 }
 
 }  // namespace
