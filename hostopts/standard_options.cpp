@@ -43,9 +43,21 @@ ProgramArguments::ProgramArguments(const char* program, CommandLine line)
   pointers_.push_back(nullptr);
 }
 
+int RefuseCommandLine(std::string_view program, const std::string& error, std::string_view help,
+                      std::FILE* errors) {
+  const size_t paragraph_end = help.find("\n\n");
+  const std::string_view usage =
+      paragraph_end == std::string_view::npos ? help : help.substr(0, paragraph_end + 1);
+  Write(std::string(program) + ": " + error + "\n", errors);
+  Write(usage, errors);
+  std::fflush(errors);
+  return kCommandLineRefused;
+}
+
 int RunWithStandardOptions(int argc, char** argv, std::string_view program, std::string_view help,
                            ProgramMain main) {
-  CommandLine line = ParseLongOptions(argc, argv, WithStandardOptions(), UnknownOption::kWord);
+  CommandLine line = ParseLongOptions(argc, argv, WithStandardOptions(), UnknownOption::kError);
+  if (!line.error.empty()) return RefuseCommandLine(program, line.error, help, stderr);
   if (std::optional<int> answered = AnswerStandardOptions(line, program, help, stdout)) {
     return *answered;
   }

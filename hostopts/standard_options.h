@@ -17,6 +17,10 @@ namespace hostopts {
 inline constexpr std::string_view kHelp = "help";
 inline constexpr std::string_view kVersion = "version";
 
+// The status of a command line refused before anything ran, the same in every program here (the
+// emulated PC's pc/exit_status.h and the tools' tools/common/exit_status.h give it too).
+inline constexpr int kCommandLineRefused = 64;
+
 // The program's own long options with --help and --version added.
 std::vector<LongOption> WithStandardOptions(std::vector<LongOption> own = {});
 
@@ -41,9 +45,15 @@ class ProgramArguments {
 
 using ProgramMain = int (*)(int argc, char** argv);
 
+// Refuses a command line that ParseLongOptions found wrong: "PROGRAM: ERROR" and the usage lines
+// of the help text (its first paragraph) on `errors`; gives kCommandLineRefused.
+int RefuseCommandLine(std::string_view program, const std::string& error, std::string_view help,
+                      std::FILE* errors);
+
 // A program that takes no long options of its own: answers --help or --version, else runs `main`
 // with the arguments less a "--" that ended the options. Any other word that begins with "--"
-// reaches `main` as it stands.
+// before that "--" is an unknown option, refused with the usage; after it, it reaches `main` as
+// it stands (a file named "--bogus").
 int RunWithStandardOptions(int argc, char** argv, std::string_view program, std::string_view help,
                            ProgramMain main);
 

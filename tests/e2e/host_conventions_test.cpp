@@ -87,6 +87,34 @@ TEST_F(HostConventions, HelpVersionAndTheEndOfOptions) {
   }
 }
 
+// An option no program knows is refused alike by every program, before anything runs: the
+// usage on standard error, nothing on standard output, 64. After "--" the same word is a name.
+TEST_F(HostConventions, UnknownOptionsAreRefusedWithTheUsage) {
+  const struct {
+    std::string program;
+    std::string usage;  // what the usage on standard error begins with
+  } programs[] = {
+      {.program = "packdesk", .usage = "Usage: packdesk NAME"},
+      {.program = "pakscan", .usage = "usage: pakscan"},
+      {.program = "lzexe", .usage = "Usage: lzexe NAME"},
+      {.program = "unlzexe", .usage = "Usage: unlzexe NAME.EXE TARGET.EXE"},
+      {.program = "upackexe", .usage = "Usage: upackexe NAME"},
+      {.program = "comtoexe", .usage = "Usage: comtoexe NAME.COM NAME.EXE"},
+  };
+  for (const auto& p : programs) {
+    for (const std::string& option : {std::string("--bogus"), std::string("--help=x")}) {
+      SCOPED_TRACE(p.program + " " + option);
+      HeadlessRun run = Headless({p.program, option, "PROG"});
+      EXPECT_EQ(run.status, 64) << run.out << run.err;
+      EXPECT_EQ(run.out, "");
+      const std::string first = p.program + ": ";
+      EXPECT_EQ(run.err.substr(0, first.size()), first) << run.err;
+      EXPECT_NE(run.err.find("\n" + p.usage), std::string::npos) << run.err;
+      EXPECT_TRUE(work_.Names().empty());
+    }
+  }
+}
+
 // A missing outside program ends every workflow with 4, whatever the screen then shows.
 class MissingOutsideProgram : public HostConventions {
  protected:

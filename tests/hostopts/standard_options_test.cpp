@@ -23,13 +23,9 @@ int Record(int argc, char** argv) {
 
 TEST(StandardOptions, WordsThatReachTheProgram) {
   const std::vector<WordsCase> cases = {
-      {{"PROG", "/U"}, {"PROG", "/U"}},
-      {{"--", "--help"}, {"--help"}},
-      {{"--", "--", "x"}, {"--", "x"}},
-      {{"--helper"}, {"--helper"}},
-      {{"--help=x", "--version=2"}, {"--help=x", "--version=2"}},
-      {{"-h", "-"}, {"-h", "-"}},
-      {{}, {}},
+      {{"PROG", "/U"}, {"PROG", "/U"}}, {{"--", "--help"}, {"--help"}},
+      {{"--", "--", "x"}, {"--", "x"}}, {{"--", "--helper"}, {"--helper"}},
+      {{"-h", "-"}, {"-h", "-"}},       {{}, {}},
   };
   for (const WordsCase& c : cases) {
     std::vector<const char*> argv = {"prog"};
@@ -43,6 +39,24 @@ TEST(StandardOptions, WordsThatReachTheProgram) {
         static_cast<int>(argv.size() - 1), const_cast<char**>(argv.data()), "prog", "", &Record);
     EXPECT_EQ(status, 5);
     EXPECT_EQ(g_seen, c.program);
+  }
+}
+
+// A word that begins with "--" before the end of the options and is no option of the program's is
+// a wrong command line: the program does not run, and the status says so.
+TEST(StandardOptions, UnknownOptionsAreRefused) {
+  for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{
+           {"--helper"}, {"PROG", "--bogus"}, {"--help=x"}, {"--version=2", "--", "x"}}) {
+    std::vector<const char*> argv = {"prog"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SCOPED_TRACE(args.front());
+    g_seen.clear();
+    argv.push_back(nullptr);
+    int status = hostopts::RunWithStandardOptions(static_cast<int>(argv.size() - 1),
+                                                  const_cast<char**>(argv.data()), "prog",
+                                                  "Usage: prog NAME\n\nmore", &Record);
+    EXPECT_EQ(status, hostopts::kCommandLineRefused);
+    EXPECT_TRUE(g_seen.empty());
   }
 }
 

@@ -1,4 +1,5 @@
 // UNLZEXE --test: one line per file, nothing written.
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -14,12 +15,20 @@
 namespace lzformat {
 namespace {
 
+// "cannot read" and why: the system's text ("cannot read: Permission denied"), or, where the
+// system said nothing, that the name is no regular file. The file is named at the start of the
+// line already.
+std::string CannotRead(const tools::FileError& error) {
+  const std::string why = error.error != 0 ? std::strerror(error.error) : "not a regular file";
+  return "cannot read: " + why;
+}
+
 // The rest of the line of one file, and how it counts: kDone sound, kNothingDone not sound,
 // kFailed not read or not checked.
 ExitStatus CheckFile(const std::string& name, std::ostream& out) {
   const tools::FileResult<tools::SourceFile> source = tools::SourceFile::Open(name);
   if (!source.ok()) {
-    out << "cannot read\n";
+    out << CannotRead(source.error()) << '\n';
     return ExitStatus::kFailed;
   }
   if (source.value().size() > tools::kMaxProgramFileBytes) {
@@ -29,7 +38,7 @@ ExitStatus CheckFile(const std::string& name, std::ostream& out) {
   }
   const tools::FileResult<tools::Bytes> file = source.value().Read();
   if (!file.ok()) {
-    out << "cannot read\n";
+    out << CannotRead(file.error()) << '\n';
     return ExitStatus::kFailed;
   }
   const Integrity integrity = CheckIntegrity(file.value());

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   tools::HoldClosedStandardDescriptors();
   hostopts::CommandLine line =
       hostopts::ParseLongOptions(argc, argv, hostopts::WithStandardOptions({{kTestOption, false}}),
-                                 hostopts::UnknownOption::kWord);
+                                 hostopts::UnknownOption::kError);
+  if (!line.error.empty()) return hostopts::RefuseCommandLine("unlzexe", line.error, kHelp, stderr);
   if (std::optional<int> answered =
           hostopts::AnswerStandardOptions(line, "unlzexe", kHelp, stdout)) {
     return *answered;

@@ -208,9 +208,9 @@ TEST(UnlzexeTestModeTest, UnreadableFileGivesTwoAndTheOthersAreStillChecked) {
   EXPECT_EQ(run.status, ExitStatus::kFailed);
   EXPECT_EQ(run.text,
             "GOOD.EXE: ok, LZEXE 0.91, image 5000 bytes\n"
-            "MISSING.EXE: cannot read\n"
+            "MISSING.EXE: cannot read: No such file or directory\n"
             "PLAIN.EXE: not LZEXE file\n"
-            "DIR.EXE: cannot read\n");
+            "DIR.EXE: cannot read: not a regular file\n");
   // A damaged file alone is 1, and a sound one alone 0: the worst outcome decides.
   EXPECT_EQ(TestFiles(dir, {"PLAIN.EXE", "GOOD.EXE"}).status, ExitStatus::kNothingDone);
   EXPECT_EQ(TestFiles(dir, {"GOOD.EXE"}).status, ExitStatus::kDone);

@@ -35,7 +35,7 @@ TEST(UnlzexeCliTest, TestModeOptionsAndNames) {
                  "PLAIN.EXE: not LZEXE file\n"},
       {.args = {"--test", "NONE.EXE", "--test"},  // a second --test is the same option
        .status = 2,
-       .output = "NONE.EXE: cannot read\n"},
+       .output = "NONE.EXE: cannot read: No such file or directory\n"},
       {.args = {"--test"}, .status = 64, .output = "Usage: UNLZEXE --test FILE...\n"},
       {.args = {"--test", "--"}, .status = 64, .output = "Usage: UNLZEXE --test FILE...\n"},
   };
