@@ -1,5 +1,7 @@
-# Builds the decoder fuzzer with clang: cmake -DCLANGXX=... -DOUTPUT=... -DSOURCES=a;b
-# -DINCLUDES=x;y -P build_fuzzer.cmake
+# Builds the decoder fuzzer with clang: cmake -DCLANGXX=... -DOUTPUT=... -DSOURCES=a|b
+# -DINCLUDES=x|y -P build_fuzzer.cmake
+string(REPLACE "|" ";" SOURCES "${SOURCES}")
+string(REPLACE "|" ";" INCLUDES "${INCLUDES}")
 set(include_flags)
 foreach(dir IN LISTS INCLUDES)
   list(APPEND include_flags -I${dir})
