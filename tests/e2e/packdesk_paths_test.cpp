@@ -3,6 +3,9 @@
 // letters. Each argument form through each workflow with the installed tools: the file named is
 // the only one that changes, and it keeps its name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -163,6 +166,66 @@ TEST_F(PackdeskPaths, ComConversionBesideTheComFile) {
     EXPECT_EQ(Signature(work_.File(c.exe)), "LZ91");
     after.erase(c.exe);
     EXPECT_EQ(after, before) << "another file changed";
+  }
+}
+
+struct Metadata {
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  std::string note;  // the extended attribute user.note
+  std::time_t modified;
+};
+
+Metadata MetadataOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  std::string note(64, '\0');
+  ssize_t n = ::getxattr(path.c_str(), "user.note", note.data(), note.size());
+  note.resize(n < 0 ? 0 : static_cast<size_t>(n));
+  return {st.st_uid, st.st_gid, st.st_mode & 07777, note, st.st_mtime};
+}
+
+// A user's program, run on by root: compressed and then decompressed, it keeps its owner, group,
+// mode (set-user-id included, never wider), extended attributes and date; the compressed copy
+// that decompression keeps has them too.
+TEST_F(PackdeskPaths, TheFileKeepsItsOwnerModeAttributesAndDate) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the file another owner";
+  for (mode_t mode : {mode_t{04755}, mode_t{0600}}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove_all(work_.path());
+    std::filesystem::create_directories(work_.path());
+    Put("RELOCS.EXE", "games/keen.v1/KEEN.EXE");
+    const std::string file = work_.File("games/keen.v1/KEEN.EXE");
+    ASSERT_EQ(::chown(file.c_str(), 1234, 2345), 0);
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    if (::setxattr(file.c_str(), "user.note", "kept", 4, 0) != 0) {
+      GTEST_SKIP() << "no user extended attributes on this file system";
+    }
+    SetModificationTime(file, TestStamp());
+    const Metadata before = MetadataOf(file);
+
+    HeadlessRun compress = Packdesk({"games/keen.v1/KEEN.EXE"});
+    ASSERT_EQ(compress.status, 0) << compress.out << compress.err;
+    ASSERT_EQ(Signature(file), "LZ91");
+    const Metadata compressed = MetadataOf(file);
+    EXPECT_EQ(compressed.owner, before.owner);
+    EXPECT_EQ(compressed.group, before.group);
+    EXPECT_EQ(compressed.mode, before.mode);
+    EXPECT_EQ(compressed.note, "kept");
+    EXPECT_EQ(compressed.modified, before.modified);
+
+    HeadlessRun decompress = Packdesk({"games/keen.v1/KEEN.EXE", "/U"});
+    ASSERT_EQ(decompress.status, 0) << decompress.out << decompress.err;
+    for (const std::string& name : {file, work_.File("games/keen.v1/KEEN.OLZ")}) {
+      SCOPED_TRACE(name);
+      const Metadata after = MetadataOf(name);
+      EXPECT_EQ(after.owner, before.owner);
+      EXPECT_EQ(after.group, before.group);
+      EXPECT_EQ(after.mode, before.mode);
+      EXPECT_EQ(after.note, "kept");
+      EXPECT_EQ(after.modified, before.modified);
+    }
   }
 }
 
