@@ -15,6 +15,13 @@ std::time_t TestStamp() {
   return LocalTime(2023, 3, 4, 12, 34, 56);
 }
 
+std::vector<std::string> InstalledPrograms() {
+  std::vector<std::string> programs;
+  std::istringstream names(PACKDESK_PROGRAMS);
+  for (std::string name; names >> name;) programs.push_back(name);
+  return programs;
+}
+
 std::string Signature(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream ss;

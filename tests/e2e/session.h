@@ -29,6 +29,9 @@ std::time_t TestStamp();
 // What bytes 1Ch to 1Fh of an EXE file hold: "LZ91" or "LZ09" for LZEXE's versions.
 std::string Signature(const std::string& file);
 
+// The programs the project installs on the search path, from its one list (CMakeLists.txt).
+std::vector<std::string> InstalledPrograms();
+
 class Session : public ::testing::Test {
  protected:
   Session();

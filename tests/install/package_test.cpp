@@ -277,8 +277,7 @@ TEST_F(FromTheRoot, InterpreterIsNeverTakenFromTheSearchPath) {
 }
 
 TEST(Package, ManualPagesRenderWithoutWarnings) {
-  for (const std::string page :
-       {"packdesk", "pakscan", "lzexe", "unlzexe", "upackexe", "comtoexe"}) {
+  for (const std::string& page : e2e::InstalledPrograms()) {
     SCOPED_TRACE(page);
     const std::string file = Package().root + "/usr/share/man/man1/" + page + ".1.gz";
     const e2e::HeadlessRun run =
@@ -293,8 +292,7 @@ TEST(Package, ManualPagesRenderWithoutWarnings) {
 // The loader sources the completion file named after the program being completed; each one
 // installed completes its own program (tests/completion tests what the completion offers).
 TEST(Package, EachProgramsCompletionFileCompletesIt) {
-  for (const std::string program :
-       {"packdesk", "pakscan", "lzexe", "unlzexe", "upackexe", "comtoexe"}) {
+  for (const std::string& program : e2e::InstalledPrograms()) {
     const std::string file = Package().root + "/usr/share/bash-completion/completions/" + program;
     const e2e::HeadlessRun run = RunTool({BASH, "--norc", "--noprofile", "-c",
                                           R"sh(source "$0" || exit 1
