@@ -51,7 +51,8 @@ bool NameStandIn(std::string_view name, size_t pos, std::optional<uint8_t> form)
 }
 
 bool TextStandIn(char32_t cp, std::optional<uint8_t> form) {
-  return cp == kBlank || (cp >= 0x80 && (!form || IsControl(*form)));
+  if (cp < 0x80) return cp == kBlank || IsControl(static_cast<uint8_t>(cp));
+  return !form || IsControl(*form);
 }
 
 // A name that DosName gives back unchanged: printable ASCII without reserved bytes and braces.
@@ -73,9 +74,13 @@ bool Ascii(std::string_view text) {
   return true;
 }
 
-// A text that DosText gives back unchanged: ASCII without a blank.
+// A text that DosText gives back unchanged: printable ASCII without a blank.
 bool PlainText(std::string_view text) {
-  return Ascii(text) && text.find(kBlank) == std::string_view::npos;
+  for (char c : text) {
+    auto b = static_cast<uint8_t>(c);
+    if (b >= 0x80 || IsControl(b) || c == kBlank) return false;
+  }
+  return true;
 }
 
 enum class Spelling : bool { kName, kText };

@@ -27,9 +27,10 @@ std::string DosName(std::string_view host_name);
 // other bytes their UTF-8 characters. The inverse of DosName.
 std::string HostName(std::string_view dos_name);
 // A text from the host, such as a command-line argument, in code page 437 as a DOS name spells
-// the same characters: ASCII stays as it is (wildcards, separators and drive letters keep their
-// meaning) but for the blank, and a blank, a character without a printable code page 437 form and
-// a byte that is no UTF-8 become stand-ins, so that the text is one word of a command tail.
+// the same characters: printable ASCII stays as it is (wildcards, separators and drive letters
+// keep their meaning) but for the blank, and a blank, a control, a character without a printable
+// code page 437 form and a byte that is no UTF-8 become stand-ins, so that the text is one word of
+// a command tail.
 std::string DosText(std::string_view host_text);
 
 }  // namespace dosname
