@@ -13,7 +13,7 @@ constexpr size_t kEntryCodeShift091e = 1;  // 0.91e's entry code lies one byte b
 
 // What the decompressor segment shows.
 struct SegmentMarks {
-  bool layout = false;      // the header and the data block fit together as LZEXE makes them
+  bool layout = false;       // the header and the data block fit together as LZEXE makes them
   bool code_behind = false;  // the entry code one byte behind the entry point (0.91e)
 };
 

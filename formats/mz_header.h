@@ -43,8 +43,8 @@ inline constexpr size_t kPackerFieldsAt = offsetof(MzHeader, packer_id);
 
 // Whether the bytes start with one of the two signatures DOS loads as an EXE program.
 inline bool HasMzSignature(std::span<const uint8_t> start) {
-  return start.size() >= 2 && ((start[0] == 'M' && start[1] == 'Z') ||
-                               (start[0] == 'Z' && start[1] == 'M'));
+  return start.size() >= 2 &&
+         ((start[0] == 'M' && start[1] == 'Z') || (start[0] == 'Z' && start[1] == 'M'));
 }
 
 // The header at the start of the bytes; the fields that the bytes do not reach are 0.

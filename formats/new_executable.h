@@ -17,9 +17,9 @@ using namespace std::string_view_literals;
 // The MZ header as the linkers of new executables extend it.
 #pragma pack(push, 1)
 struct NewExeStub {
-  MzHeader mz;            // 00h
-  uint8_t reserved[28];   // 20h: reserved words and OEM fields
-  uint32_t new_header;    // 3Ch: file offset of the new-executable header
+  MzHeader mz;           // 00h
+  uint8_t reserved[28];  // 20h: reserved words and OEM fields
+  uint32_t new_header;   // 3Ch: file offset of the new-executable header
 };
 #pragma pack(pop)
 static_assert(sizeof(NewExeStub) == 64);

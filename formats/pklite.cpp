@@ -13,8 +13,7 @@ constexpr unsigned kMinorLimit = 100;  // two decimal digits
 constexpr unsigned kDecimal = 10;
 
 bool HasPkliteEntry(const MzHeader& h) {
-  return h.relocations <= kPkliteMaxRelocations && h.ip == kPkliteEntryIp &&
-         h.cs == kPkliteEntryCs;
+  return h.relocations <= kPkliteMaxRelocations && h.ip == kPkliteEntryIp && h.cs == kPkliteEntryCs;
 }
 
 }  // namespace

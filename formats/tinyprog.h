@@ -12,8 +12,8 @@ namespace formats {
 // TINYPROG's fields, at kPackerFieldsAt (1Ch).
 #pragma pack(push, 1)
 struct TinyprogFields {
-  char tag[2];        // 1Ch: "tz"
-  uint8_t version;    // 1Eh: C0h ORed with the major version (C1h for 1990, C3h for 3.x)
+  char tag[2];         // 1Ch: "tz"
+  uint8_t version;     // 1Eh: C0h ORed with the major version (C1h for 1990, C3h for 3.x)
   uint8_t other[9];    // 1Fh: not tested
   char second_tag[2];  // 28h: "TZ"
 };

@@ -21,8 +21,8 @@ constexpr size_t kWindowBytes = 64;
 ssize_t ReadAt(int fd, std::span<uint8_t> buffer, uint64_t at) {
   size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t n = pread(fd, buffer.data() + done, buffer.size() - done,
-                            static_cast<off_t>(at + done));
+    const ssize_t n =
+        pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(at + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
@@ -43,8 +43,8 @@ class DescriptorBytes final : public formats::FileBytes {
 
  private:
   // The part of [at, at + count) inside the bytes held from `held_at`.
-  static std::span<const uint8_t> Part(std::span<const uint8_t> held, uint64_t held_at,
-                                       uint64_t at, size_t count);
+  static std::span<const uint8_t> Part(std::span<const uint8_t> held, uint64_t held_at, uint64_t at,
+                                       size_t count);
   bool Fill(std::span<uint8_t> buffer, uint64_t at, size_t& filled);
 
   int fd_;

@@ -53,7 +53,7 @@ void PutNewHeader(Bytes& file, formats::Kind kind, uint32_t at) {
     case formats::Kind::kLe:
     case formats::Kind::kLx:
       Put(file, at, kind == formats::Kind::kLe ? "LE"sv : "LX"sv);  // byte and word order 0
-      PutWord(file, at + 0x08, 0x0002);                              // CPU: 80386
+      PutWord(file, at + 0x08, 0x0002);                             // CPU: 80386
       PutWord(file, at + 0x0A, kind == formats::Kind::kLe ? 0x0004 : 0x0001);  // Windows 386, OS/2
       break;
     default:
@@ -104,12 +104,13 @@ Bytes MzProgram(const MzFields& fields) {
 Bytes PkliteProgram(uint16_t version_word, bool pklite_entry) {
   constexpr std::string_view kCopyright = "PKLITE Copr. 1990-92 PKWARE Inc. All Rights Reserved";
   constexpr uint16_t kRelocationsAt = 0x52;  // behind the copyright text
-  Bytes file = MzProgram({.declared = 1024,
-                          .header_paras = 6,
-                          .relocations = pklite_entry ? formats::kPkliteMaxRelocations : uint16_t{0},
-                          .reloc_offset = kRelocationsAt,
-                          .ip = pklite_entry ? formats::kPkliteEntryIp : uint16_t{0},
-                          .cs = pklite_entry ? formats::kPkliteEntryCs : uint16_t{0}});
+  Bytes file =
+      MzProgram({.declared = 1024,
+                 .header_paras = 6,
+                 .relocations = pklite_entry ? formats::kPkliteMaxRelocations : uint16_t{0},
+                 .reloc_offset = kRelocationsAt,
+                 .ip = pklite_entry ? formats::kPkliteEntryIp : uint16_t{0},
+                 .cs = pklite_entry ? formats::kPkliteEntryCs : uint16_t{0}});
   PutWord(file, formats::kPackerFieldsAt, version_word);
   Put(file, formats::kPackerFieldsAt + 2, kCopyright);
   Put(file, 6 * formats::kParagraph, kExitCode);  // FFF0h:0100h is the image start
@@ -142,7 +143,7 @@ Bytes TinyprogProgram(uint8_t version_byte) {
 
 Bytes WwpackProgram() {
   Bytes file = MzProgram({.declared = 1024});
-  Put(file, formats::kPackerFieldsAt, "WWP"sv);
+  Put(file, formats::kPackerFieldsAt, "WWP "sv);
   return file;
 }
 
@@ -167,9 +168,8 @@ Bytes LzexeLayoutProgram(std::string_view tag, bool code_behind_entry) {
   constexpr uint16_t kGapParas = 2;
   constexpr uint16_t kStubBytes = formats::kLzexeRelocTable091 + 4;
   constexpr uint32_t kSegmentAt = sizeof(formats::MzHeader) + kPackedParas * formats::kParagraph;
-  Bytes file = MzProgram({.declared = kSegmentAt + kStubBytes,
-                          .ip = formats::kLzexeEntryIp091,
-                          .cs = kPackedParas});
+  Bytes file = MzProgram(
+      {.declared = kSegmentAt + kStubBytes, .ip = formats::kLzexeEntryIp091, .cs = kPackedParas});
   Put(file, formats::kPackerFieldsAt, tag);
   formats::LzexeDataBlock block{};
   block.sp = 0x0100;

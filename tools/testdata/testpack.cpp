@@ -77,7 +77,8 @@ ExeFile ParseExe(const Bytes& file) {
     std::memcpy(&r, file.data() + h.reloc_offset + i * sizeof r, sizeof r);
     const uint32_t linear = r.segment * tools::kParagraph + r.offset;
     const uint32_t group = linear / formats::kExepackGroupBytes;
-    if (group >= formats::kExepackRelocationGroups) throw std::runtime_error("relocation past 1 MiB");
+    if (group >= formats::kExepackRelocationGroups)
+      throw std::runtime_error("relocation past 1 MiB");
     exe.groups[group].push_back(static_cast<uint16_t>(linear % formats::kExepackGroupBytes));
   }
   return exe;

@@ -12,8 +12,8 @@
 namespace upackexe {
 namespace {
 
-using tools::ExeHeader;
 using formats::ExepackVars;
+using tools::ExeHeader;
 using tools::kParagraph;
 
 // The part of the header that DOS reads; the packer-id bytes behind it are optional.
@@ -100,8 +100,8 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
 
   uint32_t src = layout.packed_size;
   uint32_t dst = dest_size;
-  for (uint32_t skipped = 0;
-       src > 0 && image[src - 1] == formats::kExepackPadding && skipped < formats::kExepackMaxPadding;
+  for (uint32_t skipped = 0; src > 0 && image[src - 1] == formats::kExepackPadding &&
+                             skipped < formats::kExepackMaxPadding;
        ++skipped) {
     --src;
   }
