@@ -33,7 +33,13 @@ std::string_view KindName(Kind kind) {
 }
 
 std::string_view FlagName(Flag flag) {
-  return flag == kFlagExtra ? "extra" : "truncated";
+  switch (flag) {
+    case kFlagExtra:
+      return "extra";
+    case kFlagTruncated:
+      break;
+  }
+  return "truncated";
 }
 
 }  // namespace formats

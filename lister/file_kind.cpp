@@ -78,7 +78,8 @@ bool DescriptorBytes::Fill(std::span<uint8_t> buffer, uint64_t at, size_t& fille
 std::span<const uint8_t> DescriptorBytes::Read(uint64_t at, size_t count) {
   if (!start_read_) {
     start_read_ = true;
-    Fill(start_, 0, start_size_);
+    // No more than the file holds, so that one read fills it.
+    Fill(std::span(start_).first(std::min<uint64_t>(start_.size(), size_)), 0, start_size_);
   }
   // A file that ends inside the start has all its bytes there.
   if (start_size_ < start_.size() || at + count <= start_size_) {
@@ -92,7 +93,10 @@ std::span<const uint8_t> DescriptorBytes::Read(uint64_t at, size_t count) {
                     (at + count <= window_end || window_size_ < window_.size());
   if (!held) {
     window_at_ = at;
-    if (!Fill(window_, at, window_size_)) return {};
+    if (!Fill(std::span(window_).first(std::min<uint64_t>(window_.size(), size_ - at)), at,
+              window_size_)) {
+      return {};
+    }
   }
   return Part(std::span<const uint8_t>(window_.data(), window_size_), window_at_, at, count);
 }

@@ -1,4 +1,4 @@
-// The identification of every kind from its bytes: one table of fixtures with the kind, version,
+// The identification of every kind from its bytes: tables of fixtures with the kind, version,
 // flags and overlay each must give; the strength of evidence between kinds that could both
 // match; the boundary cases of sizes and offsets.
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ Bytes Cut(Bytes file, size_t size) {
   return file;
 }
 
-TEST(Identify, EveryKind) {
+TEST(Identify, LzexeAndPklite) {
   const Bytes own091 = OwnLzexe091(3000);
   ExpectCases({
       {.name = "own LZEXE 0.91", .bytes = own091, .kind = Kind::kLzexe, .version = "0.91"},
@@ -108,6 +108,11 @@ TEST(Identify, EveryKind) {
        .bytes = With(PkliteProgram(0x010E), 0x1E, "PKlite"),
        .kind = Kind::kPklite,
        .version = "1.14"},
+  });
+}
+
+TEST(Identify, OtherPackers) {
+  ExpectCases({
       {.name = "EXEPACK 16-byte block", .bytes = ExepackProgram(false), .kind = Kind::kExepack},
       {.name = "EXEPACK 18-byte block", .bytes = ExepackProgram(true), .kind = Kind::kExepack},
       {.name = "DIET 1.00",
@@ -135,6 +140,11 @@ TEST(Identify, EveryKind) {
        .kind = Kind::kTinyprog,
        .version = "3"},
       {.name = "WWPACK", .bytes = WwpackProgram(), .kind = Kind::kWwpack},
+  });
+}
+
+TEST(Identify, NewExecutablesAndOtherFiles) {
+  ExpectCases({
       {.name = "NE", .bytes = NewExeProgram(Kind::kNe), .kind = Kind::kNe},
       {.name = "PE", .bytes = NewExeProgram(Kind::kPe), .kind = Kind::kPe},
       {.name = "LE", .bytes = NewExeProgram(Kind::kLe), .kind = Kind::kLe},
@@ -266,7 +276,7 @@ TEST(Identify, StrongerEvidenceWins) {
   });
 }
 
-TEST(Identify, Boundaries) {
+TEST(Identify, OffsetsPastTheEnd) {
   Bytes header_past_end = MzProgram({.declared = 10000, .size = 600});
   Bytes lzexe_segment_past_end =
       With(MzProgram({.declared = 600, .ip = 0x0E, .cs = 0x100}), 0x1C, "LZ91");
@@ -312,6 +322,11 @@ TEST(Identify, Boundaries) {
        .bytes = header_size_0,
        .kind = Kind::kPlain,
        .overlay = kBehindStub},
+  });
+}
+
+TEST(Identify, SmallFilesAndSizes) {
+  ExpectCases({
       {.name = "header size 0 and EXEPACK's entry",
        .bytes = WithWord(ExepackProgram(), 8, 0),
        .kind = Kind::kPlain},
