@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
   Generate(tree, options);
   sync();
 
-  const std::string t = "'" + tree.string() + "'";
+  const std::string tree_path = tree.string();
+  const std::string t = "'" + tree_path + "'";
   std::vector<Contender> tools = {
       {"pakscan",
        "'" + options.pakscan + "' --recursive --format=tsv " + t + " > '" + out.string() + "'"},
