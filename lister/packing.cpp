@@ -8,8 +8,8 @@ namespace pakscan {
 
 namespace {
 
-constexpr size_t kSignatureAt = 0x1C;  // "LZ" in a file the compressor made
-constexpr size_t kVersionAt = 0x1E;    // its version as two characters, "09" or "91"
+constexpr size_t kSignatureAt = formats::kPackerFieldsAt;  // "LZ" in a file the compressor made
+constexpr size_t kVersionAt = kSignatureAt + 2;  // its version as two characters, "09" or "91"
 constexpr int kValue091 = 91;
 constexpr int kValue090 = 9;
 

@@ -1,13 +1,17 @@
-// The header test: whether LZEXE 0.90 or 0.91 compressed a file, from the first 32 bytes of it.
-// The listing on the emulated PC and the scan of host directory trees both decide by it.
+// The listing's header test: whether LZEXE 0.90 or 0.91 compressed a file, from the first 32
+// bytes of it, the MZ header (formats/mz_header.h) with the tag at 1Ch. The listing on the
+// emulated PC decides by it; the host scan tells every kind apart (formats/identify.h).
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "formats/mz_header.h"
+
 namespace pakscan {
 
-inline constexpr size_t kHeaderTestBytes = 32;  // bytes read from the start of each file
+// Bytes read from the start of each file.
+inline constexpr size_t kHeaderTestBytes = sizeof(formats::MzHeader);
 
 enum class Packing : uint8_t {
   kVersion091,  // "LZ" and version 91

@@ -1,17 +1,21 @@
-// The records of the host scan, one line (LF) per file:
-//   kLine  "PATH: KIND VERSION" (or "PATH: KIND" without a version), for people;
-//   kTsv   a heading row "path<TAB>kind<TAB>version<TAB>size", then PATH, KIND, VERSION, SIZE;
-//   kJson  JSON Lines: {"path":PATH,"kind":"KIND","version":"VERSION","size":SIZE}, PATH the
-//          JSON value of dosname::AppendJsonPath (a string, or {"bytes":"BASE64"}).
+// The records of the host scan, one line (LF) per file, with the fields path, kind, version,
+// size, flags, overlay in this order:
+//   kLine  "PATH: KIND[ VERSION][, FLAG]...[, overlay N]", for people (a field left out when it
+//          is empty or 0);
+//   kTsv   a heading row of the field names, then per file the fields separated by tabs, the
+//          flags separated by commas;
+//   kJson  JSON Lines: {"path":PATH,"kind":"KIND","version":"VERSION","size":SIZE,
+//          "flags":["FLAG",...],"overlay":N}, PATH the JSON value of dosname::AppendJsonPath (a
+//          string, or {"bytes":"BASE64"}).
 // PATH is written as dosname/path_text.h says (kLine for kLine and kTsv); the version is empty
-// for kinds without one.
+// where the file does not tell it; the flags are named as formats::FlagName names them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "lister/file_kind.h"
+#include "formats/identity.h"
 
 namespace pakscan {
 
@@ -21,6 +25,6 @@ enum class RecordFormat : uint8_t { kLine, kTsv, kJson };
 std::string_view RecordHeading(RecordFormat format);
 
 void AppendRecord(std::string& out, RecordFormat format, std::string_view path,
-                  const FileVerdict& verdict, uint64_t size);
+                  const formats::Identity& identity, uint64_t size);
 
 }  // namespace pakscan

@@ -2,14 +2,15 @@
 
 #include <signal.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
-
-#include "tools/common/termination_signals.h"
 
 namespace pakscan {
 
 namespace {
+
+constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // What a shell reports for a program that a signal ended: 128 plus the signal's number.
 constexpr int kSignalStatusBase = 128;
@@ -23,7 +24,7 @@ void AskToStop(int signal) {
 }  // namespace
 
 void CatchStopSignals() {
-  for (const int signal : tools::kTerminationSignals) {
+  for (const int signal : kStopSignals) {
     struct sigaction previous {};
     sigaction(signal, nullptr, &previous);
     if (previous.sa_handler == SIG_IGN) continue;

@@ -1,8 +1,7 @@
-// A host scan stopped from outside: SIGINT, SIGTERM or SIGHUP (the termination signals of the
-// tools, tools/common/termination_signals.h) asks the scan to stop after the record it is on, so
-// that what reaches standard output ends on a whole record. A write already under way finishes
-// first (the handler restarts it). A second signal of the same kind ends the program at once,
-// as the signal does by default.
+// A host scan stopped from outside: SIGINT, SIGTERM or SIGHUP asks the scan to stop after the
+// record it is on, so that what reaches standard output ends on a whole record. A write already
+// under way finishes first (the handler restarts it). A second signal of the same kind ends the
+// program at once, as the signal does by default.
 #pragma once
 
 namespace pakscan {

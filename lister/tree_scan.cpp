@@ -62,7 +62,7 @@ class TreeScan {
   void LeaveDirectory(DirectoryStack& stack);
   void VisitEntry(DirectoryStack& stack, int dir_fd, const DirectoryEntry& entry);
   void ScanFile(int fd);
-  void Emit(const FileVerdict& verdict, uint64_t size);
+  void Emit(const formats::Identity& identity, uint64_t size);
   void Notice(std::string_view text);
   void Fail(int error);
   void FailText(std::string_view text);
@@ -179,21 +179,22 @@ void TreeScan::VisitEntry(DirectoryStack& stack, int dir_fd, const DirectoryEntr
 
 void TreeScan::ScanFile(int fd) {
   struct stat st {};
-  FileVerdict verdict;
+  formats::Identity identity;
   int error = fstat(fd, &st) != 0 ? errno : 0;
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
   // Anything but a regular file here took the place of one since the directory was read.
-  if (error == 0 && S_ISREG(st.st_mode)) error = ClassifyFile(fd, verdict);
+  if (error == 0 && S_ISREG(st.st_mode)) error = ClassifyFile(fd, size, identity);
   close(fd);
   if (error != 0) return Fail(error);
   if (!S_ISREG(st.st_mode)) return;
-  const bool compressed = IsLzexeCompressed(verdict);
+  const bool compressed = IsLzexeCompressed(identity);
   if ((settings_.filter == 'C' && !compressed) || (settings_.filter == 'U' && compressed)) return;
-  Emit(verdict, static_cast<uint64_t>(st.st_size));
+  Emit(identity, size);
 }
 
-void TreeScan::Emit(const FileVerdict& verdict, uint64_t size) {
+void TreeScan::Emit(const formats::Identity& identity, uint64_t size) {
   record_.clear();
-  AppendRecord(record_, settings_.format, path_, verdict, size);
+  AppendRecord(record_, settings_.format, path_, identity, size);
   output_.Add(record_);
 }
 

@@ -385,16 +385,16 @@ class PakscanTree : public PakscanRun {
   std::string Size(const std::string& name) const {
     return std::to_string(std::filesystem::file_size(work_.File(name)));
   }
-  // The records in order: path as written, kind, version, size.
+  // The records in order: path as written, kind, version, size, flags, overlay.
   std::vector<std::vector<std::string>> Records() const {
-    return {{"tree/A.EXE", "lzexe", "0.91", Size("tree/A.EXE")},
-            {"tree/C.EXE", "lzexe", "0.90", Size("tree/C.EXE")},
-            {"tree/games/B.EXE", "plain", "", Size("tree/games/B.EXE")},
-            {"tree/games/D.EXE", "plain", "", "4"},
-            {"tree/games/PACKED.EXE", "exepack", "", Size("tree/games/PACKED.EXE")},
-            {"tree/games/README.EXE", "not-mz", "", Size("tree/games/README.EXE")},
-            {"tree/games/日本.EXE", "lzexe", "0.91", Size("tree/games/日本.EXE")},
-            {"tree/games/\\xff.EXE", "plain", "", Size("tree/games/\xff.EXE")}};
+    return {{"tree/A.EXE", "lzexe", "0.91", Size("tree/A.EXE"), "", "0"},
+            {"tree/C.EXE", "lzexe", "0.90", Size("tree/C.EXE"), "", "2560"},
+            {"tree/games/B.EXE", "plain", "", Size("tree/games/B.EXE"), "", "0"},
+            {"tree/games/D.EXE", "plain", "", "4", "", "0"},
+            {"tree/games/PACKED.EXE", "exepack", "", Size("tree/games/PACKED.EXE"), "", "0"},
+            {"tree/games/README.EXE", "not-mz", "", Size("tree/games/README.EXE"), "", "0"},
+            {"tree/games/日本.EXE", "lzexe", "0.91", Size("tree/games/日本.EXE"), "", "0"},
+            {"tree/games/\\xff.EXE", "plain", "", Size("tree/games/\xff.EXE"), "", "0"}};
   }
   HeadlessRun Scan(const std::vector<std::string>& args) {
     std::vector<std::string> argv{bin_ + "/pakscan"};
@@ -405,14 +405,14 @@ class PakscanTree : public PakscanRun {
 
 // In JSON the name that is not UTF-8 comes as its bytes in base64.
 TEST_F(PakscanTree, RecordsInBothFormats) {
-  std::string tsv = "path\tkind\tversion\tsize\n", json;
+  std::string tsv = "path\tkind\tversion\tsize\tflags\toverlay\n", json;
   for (const std::vector<std::string>& r : Records()) {
-    tsv += r[0] + "\t" + r[1] + "\t" + r[2] + "\t" + r[3] + "\n";
+    tsv += r[0] + "\t" + r[1] + "\t" + r[2] + "\t" + r[3] + "\t" + r[4] + "\t" + r[5] + "\n";
     const std::string path = r[0] == "tree/games/\\xff.EXE"
                                  ? "{\"bytes\":\"dHJlZS9nYW1lcy//LkVYRQ==\"}"
                                  : "\"" + r[0] + "\"";
     json += "{\"path\":" + path + ",\"kind\":\"" + r[1] + "\",\"version\":\"" + r[2] +
-            "\",\"size\":" + r[3] + "}\n";
+            "\",\"size\":" + r[3] + ",\"flags\":[],\"overlay\":" + r[5] + "}\n";
   }
   HeadlessRun as_tsv = Scan({"--recursive", "--format=tsv", "tree"});
   EXPECT_EQ(as_tsv.status, 0);
@@ -432,7 +432,8 @@ TEST_F(PakscanTree, RecordsInBothFormats) {
 TEST_F(PakscanTree, FiltersAsInTheListing) {
   std::string compressed, others;
   for (const std::vector<std::string>& r : Records()) {
-    std::string line = r[0] + ": " + r[1] + (r[2].empty() ? "" : " " + r[2]) + "\n";
+    std::string line = r[0] + ": " + r[1] + (r[2].empty() ? "" : " " + r[2]) +
+                       (r[5] == "0" ? "" : ", overlay " + r[5]) + "\n";
     (r[1] == "lzexe" ? compressed : others) += line;
   }
   HeadlessRun c = Scan({"--recursive", "/C", "tree"});
@@ -450,7 +451,7 @@ TEST_F(PakscanTree, AtTheTerminalOnlyTheRecords) {
   EXPECT_TRUE(ShowsRows(*term_, 1,
                         "earlier output\n"
                         "tree/A.EXE: lzexe 0.91\n"
-                        "tree/C.EXE: lzexe 0.90\n"
+                        "tree/C.EXE: lzexe 0.90, overlay 2560\n"
                         "\n"));
   EXPECT_EQ(term_->bells(), 0);
 }

@@ -1,7 +1,8 @@
-// Times `pakscan --recursive --format=tsv` on a generated tree of small EXE files against
-// `find DIR -name '*.EXE' -exec file -b {} +` and the floor of reading the same bytes,
-// `find DIR -type f | xargs head -c 32 >/dev/null`, and checks the goals: at least 10 times
-// faster than file, within 2 times the floor.
+// Times `pakscan --recursive --format=tsv` on a generated tree of EXE files of every kind (the
+// fixtures of tests/formats, in turn) against `find DIR -name '*.EXE' -exec file -b {} +` and
+// the floor of reading the headers, `find DIR -type f | xargs head -c 32 >/dev/null`, and checks
+// the goals: at least 20 times faster than file, within 1.5 times the floor, and memory that
+// does not grow with the tree (the scan of one top directory against the scan of all).
 //
 //   bench_tree_scan [--pakscan PATH] [--dirs N] [--files-per-dir N] [--runs N] [--keep]
 #include <chrono>
@@ -13,15 +14,21 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/formats/format_fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kFileBytes = 256;
-constexpr double kGoalVersusFile = 10.0;
-constexpr double kGoalVersusFloor = 2.0;
+constexpr double kGoalVersusFile = 20.0;
+constexpr double kGoalVersusFloor = 1.5;
+// What the scan of the whole tree may hold beyond the scan of one top directory.
+constexpr long kGoalMemoryGrowthKib = 1024;
 
 struct Options {
   std::string pakscan = PAKSCAN_PATH;
@@ -31,18 +38,9 @@ struct Options {
   bool keep = false;
 };
 
-// One file of the tree: by turns LZEXE 0.91, LZEXE 0.90, a plain EXE header and text.
-std::string FileContents(int i) {
-  std::string bytes(kFileBytes, '\0');
-  static const char* const kMarks[] = {"LZ91", "LZ09", "\0\0\0\0"};
-  if (i % 4 == 3) return std::string(kFileBytes, 'T');
-  bytes[0] = 'M';
-  bytes[1] = 'Z';
-  std::memcpy(&bytes[28], kMarks[i % 4], 4);
-  return bytes;
-}
-
+// The tree: each file one of the fixtures, by turns.
 void Generate(const fs::path& root, const Options& o) {
+  const std::vector<formatstest::NamedFixture> fixtures = formatstest::KindFixtures();
   for (int d = 0; d < o.dirs; ++d) {
     char dir_name[32];
     std::snprintf(dir_name, sizeof dir_name, "D%04d/S%02d", d / 10, d % 10);
@@ -51,7 +49,11 @@ void Generate(const fs::path& root, const Options& o) {
     for (int f = 0; f < o.files_per_dir; ++f) {
       char name[32];
       std::snprintf(name, sizeof name, "P%05d.EXE", f);
-      std::ofstream(dir / name, std::ios::binary) << FileContents(d * o.files_per_dir + f);
+      const formatstest::Bytes& bytes =
+          fixtures[static_cast<size_t>(d * o.files_per_dir + f) % fixtures.size()].bytes;
+      std::ofstream(dir / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
     }
   }
 }
@@ -63,6 +65,26 @@ double TimeCommand(const std::string& command) {
   auto end = std::chrono::steady_clock::now();
   if (status != 0) return -1;
   return std::chrono::duration<double>(end - start).count();
+}
+
+// The largest resident size in KiB of pakscan scanning `tree`, its records to /dev/null; -1
+// when it failed.
+long PakscanMemory(const std::string& pakscan, const fs::path& tree) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_WRONLY);
+    if (null_fd < 0 || dup2(null_fd, STDOUT_FILENO) < 0) _exit(127);
+    execl(pakscan.c_str(), pakscan.c_str(), "--recursive", "--format=tsv", tree.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return usage.ru_maxrss;
 }
 
 struct Contender {
@@ -96,6 +118,58 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
+// A warm-up round, then each timed round runs every tool once, so that a machine slower for a
+// while weighs on all of them alike. False when a tool failed.
+bool TimeRounds(std::vector<Contender>& tools, int runs) {
+  for (int round = 0; round <= runs; ++round) {
+    for (Contender& c : tools) {
+      const double seconds = TimeCommand(c.command);
+      if (seconds < 0) {
+        std::fprintf(stderr, "failed: %s\n", c.command.c_str());
+        return false;
+      }
+      if (round > 0 && (c.best < 0 || seconds < c.best)) c.best = seconds;
+    }
+  }
+  return true;
+}
+
+size_t CountLines(const fs::path& file) {
+  size_t lines = 0;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) ++lines;
+  return lines;
+}
+
+// Prints the figures and the ratios; whether the speed goals are met.
+bool ReportSpeed(const std::vector<Contender>& tools, long files, int dirs) {
+  const double versus_file = tools[1].best / tools[0].best;
+  const double versus_floor = tools[0].best / tools[2].best;
+  std::printf("%ld files in %d directories, every kind in turn\n", files, dirs);
+  for (const Contender& c : tools) std::printf("  %-10s %8.3f s\n", c.name, c.best);
+  std::printf("  find|file / pakscan  %6.1f  (goal at least %.0f)\n", versus_file, kGoalVersusFile);
+  std::printf("  pakscan / find|head  %6.2f  (goal at most %.1f)\n", versus_floor,
+              kGoalVersusFloor);
+  return versus_file >= kGoalVersusFile && versus_floor <= kGoalVersusFloor;
+}
+
+// Prints pakscan's largest resident size for one top directory and for the whole tree; whether
+// the whole tree's stays within the goal.
+bool ReportMemory(const std::string& pakscan, const fs::path& tree) {
+  const fs::path part = tree / "D0000";
+  const long part_kib = PakscanMemory(pakscan, part);
+  const long whole_kib = PakscanMemory(pakscan, tree);
+  if (part_kib < 0 || whole_kib < 0) {
+    std::fprintf(stderr, "pakscan failed when its memory was measured\n");
+    return false;
+  }
+  std::printf(
+      "  pakscan memory: %ld KiB for %s, %ld KiB for the tree (goal: at most %ld KiB "
+      "more)\n",
+      part_kib, part.filename().c_str(), whole_kib, kGoalMemoryGrowthKib);
+  return whole_kib - part_kib <= kGoalMemoryGrowthKib;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,40 +193,17 @@ int main(int argc, char** argv) {
       {"find|file", "find " + t + " -name '*.EXE' -exec file -b {} + > /dev/null"},
       {"find|head", "find " + t + " -type f | xargs head -q -c 32 > /dev/null"},
   };
-  // A warm-up round, then each timed round runs every tool once, so that a machine slower for a
-  // while weighs on all of them alike.
-  bool ok = true;
-  for (int round = 0; round <= options.runs && ok; ++round) {
-    for (Contender& c : tools) {
-      double seconds = TimeCommand(c.command);
-      if (seconds < 0) {
-        std::fprintf(stderr, "failed: %s\n", c.command.c_str());
-        ok = false;
-        break;
-      }
-      if (round > 0 && (c.best < 0 || seconds < c.best)) c.best = seconds;
-    }
-  }
+  bool ok = TimeRounds(tools, options.runs);
   const long files = static_cast<long>(options.dirs) * options.files_per_dir;
-  size_t records = 0;
-  {
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) ++records;
-  }
+  const size_t records = ok ? CountLines(out) : 0;
   if (ok && records != static_cast<size_t>(files) + 1) {
     std::fprintf(stderr, "pakscan wrote %zu lines for %ld files\n", records, files);
     ok = false;
   }
   if (ok) {
-    const double versus_file = tools[1].best / tools[0].best;
-    const double versus_floor = tools[0].best / tools[2].best;
-    std::printf("%ld files in %d directories\n", files, options.dirs);
-    for (const Contender& c : tools) std::printf("  %-10s %8.3f s\n", c.name, c.best);
-    std::printf("  find|file / pakscan  %6.1f  (goal at least %.0f)\n", versus_file,
-                kGoalVersusFile);
-    std::printf("  pakscan / find|head  %6.2f  (goal at most %.0f)\n", versus_floor,
-                kGoalVersusFloor);
-    ok = versus_file >= kGoalVersusFile && versus_floor <= kGoalVersusFloor;
+    const bool fast = ReportSpeed(tools, files, options.dirs);
+    const bool flat = ReportMemory(options.pakscan, tree);
+    ok = fast && flat;
     std::printf(ok ? "all goals met\n" : "some goals missed\n");
   }
   if (options.keep) {

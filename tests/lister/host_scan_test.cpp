@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/identify.h"
 #include "lister/exit_status.h"
 #include "lister/host_scan.h"
 #include "lister/tree_scan.h"
 #include "lister_fixture.h"
+#include "tests/formats/format_fixtures.h"
 
 using namespace pakscan;
 
@@ -21,6 +23,10 @@ namespace fs = std::filesystem;
 
 namespace listertest {
 namespace {
+
+const std::string kTsvHeading = "path\tkind\tversion\tsize\tflags\toverlay\n";
+// OVERLAY.EXE's data behind its load image: 40 lines of 64 bytes (tools/testdata/overlay.asm).
+constexpr uint64_t kOverlayProgramTrailer = 2560;
 
 struct Scanned {
   ScanOutcome outcome = ScanOutcome::kOutputFailed;
@@ -38,6 +44,10 @@ std::string ExepackHeader(bool signed_block, size_t file_bytes) {
   if (signed_block) bytes.replace(32 + 14, 2, "RB");
   bytes.resize(file_bytes);
   return bytes;
+}
+
+std::string Text(const formatstest::Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string Mz(const std::string& mark28, size_t size = 64) {
@@ -87,41 +97,82 @@ class HostScanTest : public ListerTest {
   }
 };
 
+// The records' fields other than the path, for files read from the host: the kinds by their
+// tags and layouts (formats/identify.h has every case), the flags and the overlay.
 TEST_F(HostScanTest, KindOfEachFile) {
   struct Case {
     const char* name;
     std::string bytes;
-    std::string record;  // kind, version and size as the tab-separated record has them
+    std::string record;  // kind, version, size, flags and overlay as the TSV record has them
   };
   const Case cases[] = {
-      {"LZ091.EXE", Mz("LZ91"), "lzexe\t0.91\t64"},
-      {"LZ090.EXE", Mz("LZ09"), "lzexe\t0.90\t64"},
-      {"LZ090B.EXE", Mz("LZ 9"), "lzexe\t0.90\t64"},
-      {"LZOTHER.EXE", Mz("LZ90"), "lzexe\tunknown\t64"},
-      {"ZMSIG.EXE", "ZM" + Mz("LZ91").substr(2), "lzexe\t0.91\t64"},
-      {"SMALL.EXE", Mz("lz91"), "plain\t\t64"},
-      {"TEXT.EXE", "TEXT" + Mz("LZ91").substr(4), "not-mz\t\t64"},
-      {"EMPTY.EXE", "", "not-mz\t\t0"},
-      {"ONE.EXE", "M", "not-mz\t\t1"},
-      {"TWO.EXE", "MZ", "plain\t\t2"},
-      {"SHORTLZ.EXE", Mz("LZ9", 31), "plain\t\t31"},
-      {"PACKED.EXE", ExepackHeader(true, 96), "exepack\t\t96"},
-      {"UNSIGNED.EXE", ExepackHeader(false, 96), "plain\t\t96"},
-      {"CUT.EXE", ExepackHeader(true, 40), "plain\t\t40"},  // the block lies past the end
+      {"LZ091.EXE", Mz("LZ91"), "lzexe\t0.91\t64\t\t0"},
+      {"LZ090.EXE", Mz("LZ09"), "lzexe\t0.90\t64\t\t0"},
+      // The listing reads " 9" as version 9; the scan takes LZEXE's own tags only.
+      {"LZ090B.EXE", Mz("LZ 9"), "plain\t\t64\t\t0"},
+      {"LZOTHER.EXE", Mz("LZ90"), "plain\t\t64\t\t0"},
+      {"ZMSIG.EXE", "ZM" + Mz("LZ91").substr(2), "lzexe\t0.91\t64\t\t0"},
+      {"SMALL.EXE", Mz("lz91"), "plain\t\t64\t\t0"},
+      {"TEXT.EXE", "TEXT" + Mz("LZ91").substr(4), "not-mz\t\t64\t\t0"},
+      {"EMPTY.EXE", "", "not-mz\t\t0\t\t0"},
+      {"ONE.EXE", "M", "not-mz\t\t1\t\t0"},
+      {"TWO.EXE", "MZ", "plain\t\t2\t\t0"},
+      {"SHORTLZ.EXE", Mz("LZ9", 31), "plain\t\t31\t\t0"},
+      {"PACKED.EXE", ExepackHeader(true, 96), "exepack\t\t96\t\t0"},
+      {"UNSIGNED.EXE", ExepackHeader(false, 96), "plain\t\t96\t\t0"},
+      {"BEHIND.EXE", ExepackHeader(true, 96) + std::string(40, 'o'), "exepack\t\t136\t\t40"},
+      // The block lies past the end of the file, which is shorter than its header says.
+      {"CUT.EXE", ExepackHeader(true, 40), "plain\t\t40\ttruncated\t0"},
+      {"PKLITE.EXE", Text(formatstest::PkliteProgram(0x1201)), "pklite\t2.01\t1024\textra\t0"},
+      {"CUTPK.EXE", Text(formatstest::PkliteProgram(0x1201)).substr(0, 600),
+       "pklite\t2.01\t600\textra,truncated\t0"},
   };
   for (const Case& c : cases) MakeFile(c.name, c.bytes);
   CopyTestProgram("RELOCS.EXE", "RELOCS.EXE");
   CopyTestProgram("packed16/RELOCS.EXE", "PACK16.EXE");
   CopyTestProgram("packed18/BIG.EXE", "PACK18.EXE");
+  CopyTestProgram("packed16/OVERLAY.EXE", "PACKOVL.EXE");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scanned scanned = Scan({c.name}, {.format = RecordFormat::kTsv});
     EXPECT_EQ(scanned.outcome, ScanOutcome::kAllRead);
-    EXPECT_EQ(scanned.out,
-              "path\tkind\tversion\tsize\n" + std::string(c.name) + "\t" + c.record + "\n");
+    EXPECT_EQ(scanned.out, kTsvHeading + std::string(c.name) + "\t" + c.record + "\n");
   }
-  Scanned programs = Scan({"RELOCS.EXE", "PACK16.EXE", "PACK18.EXE"});
-  EXPECT_EQ(programs.out, "RELOCS.EXE: plain\nPACK16.EXE: exepack\nPACK18.EXE: exepack\n");
+  CopyTestProgram("OVERLAY.EXE", "OVERLAY.EXE");
+  Scanned programs = Scan({"RELOCS.EXE", "PACK16.EXE", "PACK18.EXE", "OVERLAY.EXE", "PACKOVL.EXE"});
+  // The packer keeps the data behind the image behind the packed image.
+  const std::string overlay = ", overlay " + std::to_string(kOverlayProgramTrailer);
+  EXPECT_EQ(programs.out,
+            "RELOCS.EXE: plain\nPACK16.EXE: exepack\nPACK18.EXE: exepack\n"
+            "OVERLAY.EXE: plain" +
+                overlay + "\nPACKOVL.EXE: exepack" + overlay + "\n");
+}
+
+// The host file read through its descriptor (its start, then a window further in) gives what
+// the whole file in memory gives: files shorter and longer than the start, new-executable
+// headers and LZEXE's and EXEPACK's blocks inside the start and far behind it, files cut short.
+TEST_F(HostScanTest, ReadFromTheHostAsFromMemory) {
+  std::vector<formatstest::NamedFixture> fixtures = formatstest::KindFixtures();
+  using formats::Kind;
+  fixtures.push_back({"FARNE.EXE", "", formatstest::NewExeProgram(Kind::kPe, 70000)});
+  fixtures.push_back({"EDGE.EXE", "", formatstest::NewExeProgram(Kind::kNe, 0x1FE)});
+  fixtures.push_back({"BIGLZ.EXE", "", formatstest::OwnLzexe091(60000, 100)});
+  fixtures.push_back({"SMALLLZ.EXE", "", formatstest::OwnLzexe091(300)});
+  fixtures.push_back({"BIGPACK.EXE", "", formatstest::ExepackProgram(true)});
+  for (size_t cut : {size_t{512}, size_t{513}, size_t{1000}}) {
+    formatstest::Bytes lz = formatstest::OwnLzexe091(3000);
+    lz.resize(cut);
+    fixtures.push_back({"CUT" + std::to_string(cut) + ".EXE", "", lz});
+  }
+  for (const formatstest::NamedFixture& f : fixtures) {
+    SCOPED_TRACE(f.name);
+    MakeFile(f.name, Text(f.bytes));
+    formatstest::MemoryBytes memory(f.bytes);
+    const formats::Identity expected = formats::Identify(memory);
+    std::string record;
+    AppendRecord(record, RecordFormat::kTsv, f.name, expected, f.bytes.size());
+    EXPECT_EQ(Scan({f.name}, {.format = RecordFormat::kTsv}).out, kTsvHeading + record);
+  }
 }
 
 // Sorted per directory, depth first; only names ending in .EXE in any case; a named file
@@ -189,10 +240,12 @@ TEST_F(HostScanTest, NamesEscapedInEveryFormat) {
     Scanned line = Scan({c.name});
     EXPECT_EQ(line.out, c.line + ": lzexe 0.91\n");
     Scanned tsv = Scan({c.name}, {.format = RecordFormat::kTsv});
-    EXPECT_EQ(tsv.out, "path\tkind\tversion\tsize\n" + c.line + "\tlzexe\t0.91\t64\n");
+    EXPECT_EQ(tsv.out, kTsvHeading + c.line + "\tlzexe\t0.91\t64\t\t0\n");
     Scanned json = Scan({c.name}, {.format = RecordFormat::kJson});
-    EXPECT_EQ(json.out,
-              "{\"path\":" + c.json + ",\"kind\":\"lzexe\",\"version\":\"0.91\",\"size\":64}\n");
+    EXPECT_EQ(
+        json.out,
+        "{\"path\":" + c.json +
+            ",\"kind\":\"lzexe\",\"version\":\"0.91\",\"size\":64,\"flags\":[],\"overlay\":0}\n");
     fs::remove(dir / c.name);
   }
   // A message about a name escapes it the same way.
@@ -200,23 +253,27 @@ TEST_F(HostScanTest, NamesEscapedInEveryFormat) {
   EXPECT_EQ(missing.err, "pakscan: gone\\x1b[2J.EXE: No such file or directory\n");
 }
 
+// /C keeps the LZEXE programs, an altered tag's too; /U every other kind, other packers' too.
 TEST_F(HostScanTest, FiltersKeepTheListingsMeaning) {
   MakeExe("A.EXE", "LZ91");
   MakeExe("B.EXE", "LZ09");
-  MakeExe("C.EXE", "LZ90");
+  formatstest::Bytes altered = formatstest::OwnLzexe091(2000);
+  formatstest::Put(altered, 0x1C, "RJSX");
+  MakeFile("C.EXE", Text(altered));
   MakeExe("D.EXE", "");
   MakeFile("E.EXE", "MZ");
   MakeFile("F.EXE", "text");
+  MakeFile("G.EXE", Text(formatstest::PkliteProgram(0x010F)));
   struct Case {
     char filter;
     std::string out;
   };
   const Case cases[] = {
       {'A',
-       "./A.EXE: lzexe 0.91\n./B.EXE: lzexe 0.90\n./C.EXE: lzexe unknown\n./D.EXE: plain\n"
-       "./E.EXE: plain\n./F.EXE: not-mz\n"},
-      {'C', "./A.EXE: lzexe 0.91\n./B.EXE: lzexe 0.90\n./C.EXE: lzexe unknown\n"},
-      {'U', "./D.EXE: plain\n./E.EXE: plain\n./F.EXE: not-mz\n"},
+       "./A.EXE: lzexe 0.91\n./B.EXE: lzexe 0.90\n./C.EXE: lzexe\n./D.EXE: plain\n"
+       "./E.EXE: plain\n./F.EXE: not-mz\n./G.EXE: pklite 1.15\n"},
+      {'C', "./A.EXE: lzexe 0.91\n./B.EXE: lzexe 0.90\n./C.EXE: lzexe\n"},
+      {'U', "./D.EXE: plain\n./E.EXE: plain\n./F.EXE: not-mz\n./G.EXE: pklite 1.15\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
@@ -346,7 +403,7 @@ TEST_F(HostScanTest, UnreadableFilesAndDirectories) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kScanSomeUnread);
   EXPECT_EQ(ReadFile(dir / "..out"),
-            "path\tkind\tversion\tsize\ntree/A.EXE\tlzexe\t0.91\t64\ntree/Z.EXE\tplain\t\t64\n");
+            kTsvHeading + "tree/A.EXE\tlzexe\t0.91\t64\t\t0\ntree/Z.EXE\tplain\t\t64\t\t0\n");
   EXPECT_EQ(ReadFile(dir / "..err"),
             "pakscan: tree/LOCKED.EXE: Permission denied\n"
             "pakscan: tree/shut: Permission denied\n");
@@ -360,13 +417,14 @@ TEST_F(HostScanTest, CommandLineOfTheBuiltProgram) {
   ProgramRun named =
       RunProgram({"--recursive", "--format=tsv", "--", "--recursive"}, "", {}, false);
   EXPECT_EQ(named.code, kScanAllRead);
-  EXPECT_EQ(named.out, "path\tkind\tversion\tsize\n--recursive/A.EXE\tlzexe\t0.91\t64\n");
+  EXPECT_EQ(named.out, kTsvHeading + "--recursive/A.EXE\tlzexe\t0.91\t64\t\t0\n");
 
   // At a terminal nothing but the records: no screen clearing, straight to standard output.
   ProgramRun at_terminal = RunProgram({"--format=json", "/u"});
   EXPECT_EQ(at_terminal.code, kScanAllRead);
   EXPECT_EQ(at_terminal.out,
-            "{\"path\":\"./A.EXE\",\"kind\":\"plain\",\"version\":\"\",\"size\":64}\n");
+            "{\"path\":\"./A.EXE\",\"kind\":\"plain\",\"version\":\"\",\"size\":64,\"flags\":[],"
+            "\"overlay\":0}\n");
   EXPECT_EQ(at_terminal.terminal, "");
 
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--format=xml"},

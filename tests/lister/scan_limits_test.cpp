@@ -299,7 +299,9 @@ TEST_F(ScanLimitsTest, StopSignalEndsOnAWholeRecord) {
       char name[64];
       std::snprintf(name, sizeof name, "{\"path\":\"tree/dir%03zu/FILE%04zu.EXE\"", records / 100,
                     records);
-      ASSERT_TRUE(line.starts_with(name) && line.ends_with(",\"size\":64}")) << line;
+      ASSERT_TRUE(line.starts_with(name) &&
+                  line.ends_with(",\"size\":64,\"flags\":[],\"overlay\":0}"))
+          << line;
       at = end + 1;
     }
     EXPECT_GT(records, 500u);

@@ -1,15 +1,19 @@
-// Byte layouts and limits of LZEXE-compressed programs, versions 0.90 and 0.91.
+// Byte layouts and limits of LZEXE-compressed programs, versions 0.90 and 0.91. The layout that
+// identification shares (tags, decompressor segment, data block) is formats/lzexe.h's, here
+// under the names the compressor and the decompressor use.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "formats/lzexe.h"
+
 namespace lzformat {
 
-// Signatures at header offset 1Ch.
-inline constexpr char kSignature090[4] = {'L', 'Z', '0', '9'};
-inline constexpr char kSignature091[4] = {'L', 'Z', '9', '1'};
+// Signatures at header offset 1Ch, four characters each.
+inline constexpr const char* kSignature090 = formats::kLzexeTag090.data();
+inline constexpr const char* kSignature091 = formats::kLzexeTag091.data();
 
 enum class LzVersion { k090, k091 };
 
@@ -30,10 +34,10 @@ inline constexpr uint32_t kFarMatchBits = 18;
 inline constexpr uint32_t kLongMatchBits = 26;
 
 // Decompressor segment (CS:0) layout.
-inline constexpr uint16_t kEntryIp = 0x000E;            // 0.91: code start and entry IP
-inline constexpr uint16_t kEntryIp090 = 0x0012;         // 0.90: code start
-inline constexpr uint16_t kRelocTable091 = 0x0158;      // 0.91: relocation table
-inline constexpr uint16_t kRelocTable090 = 0x019D;      // 0.90: relocation table
+inline constexpr uint16_t kEntryIp = formats::kLzexeEntryIp091;
+inline constexpr uint16_t kEntryIp090 = formats::kLzexeEntryIp090;
+inline constexpr uint16_t kRelocTable091 = formats::kLzexeRelocTable091;
+inline constexpr uint16_t kRelocTable090 = formats::kLzexeRelocTable090;
 inline constexpr uint16_t kRelocSkip = 0x0000;          // 0.91 word gap: advance kRelocSkipBytes
 inline constexpr uint16_t kRelocEnd = 0x0001;           // 0.91 word gap: end of the table
 inline constexpr uint32_t kRelocSkipBytes = 0xFFF0;     // 0.91: advance of one skip entry
@@ -42,25 +46,9 @@ inline constexpr uint16_t kRelocGroupSegment = 0x1000;  // 0.90: segment step be
 // Stored minalloc and maxalloc exceed the original by gap + decompressor paragraphs + this.
 inline constexpr uint16_t kExtraAllocParas = 9;
 
-// The first 14 bytes at CS:0 of a 0.91 program (and of a 0.90 one, which adds two words).
-#pragma pack(push, 1)
-struct DataBlock {
-  uint16_t ip;            // 00h: original IP
-  uint16_t cs;            // 02h: original CS, relative to the image start
-  uint16_t sp;            // 04h: original SP
-  uint16_t ss;            // 06h: original SS, relative to the image start
-  uint16_t packed_paras;  // 08h: compressed size in paragraphs
-  uint16_t gap_paras;     // 0Ah: distance the stream is moved up before unpacking
-  uint16_t stub_bytes;    // 0Ch: length of the decompressor segment in bytes
-};
-struct DataBlock090 {
-  DataBlock common;   // 00h
-  uint16_t checksum;  // 0Eh
-  uint16_t spare;     // 10h
-};
-#pragma pack(pop)
-static_assert(sizeof(DataBlock) == 14);
-static_assert(sizeof(DataBlock090) == 18);
+// The data block at CS:0 of a 0.91 program, and the longer one of a 0.90 program.
+using DataBlock = formats::LzexeDataBlock;
+using DataBlock090 = formats::LzexeDataBlock090;
 
 // What went wrong with a file; callers word their own messages from it.
 enum class Problem {

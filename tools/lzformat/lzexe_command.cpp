@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "formats/exepack.h"
 #include "tools/common/dos_path.h"
 #include "tools/common/exe_header.h"
-#include "tools/common/exepack_format.h"
 #include "tools/common/host_file.h"
 #include "tools/common/temp_file.h"
 #include "tools/lzformat/commands.h"
@@ -42,9 +42,10 @@ struct Program {
   tools::FileMetadata metadata;
 };
 
-bool IsExepacked(const tools::Bytes& file, const ExeFile& exe) {
-  const std::optional<tools::ExepackVarsPlace> place = tools::FindExepackVars(exe.header);
-  const std::string_view signature = tools::kExepackSignature;
+bool IsExepacked(const tools::Bytes& file) {
+  const std::optional<formats::ExepackVarsPlace> place =
+      formats::FindExepackVars(formats::ReadMzHeader(file));
+  const std::string_view signature = formats::kExepackSignature;
   return place && uint64_t{place->signature_at} + signature.size() <= file.size() &&
          std::memcmp(file.data() + place->signature_at, signature.data(), signature.size()) == 0;
 }
@@ -146,7 +147,7 @@ bool UserStopsAtQuestions(const tools::Bytes& file, const ExeFile& exe, std::ist
         << text::TrailerKept() << '\n';
     if (UserStops(answers, echo_answers, out)) return true;
   }
-  if (!IsExepacked(file, exe)) return false;
+  if (!IsExepacked(file)) return false;
   out << text::Exepack() << '\n';
   return UserStops(answers, echo_answers, out);
 }

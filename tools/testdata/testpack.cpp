@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/exepack.h"
 #include "tools/common/exe_header.h"
-#include "tools/common/exepack_format.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ struct ExeFile {
   Bytes image;    // padded with zeros to whole paragraphs
   Bytes trailer;  // data behind the load image
   std::vector<std::vector<uint16_t>> groups = std::vector<std::vector<uint16_t>>(
-      tools::kExepackRelocationGroups);  // relocation offsets per 64 KiB group
+      formats::kExepackRelocationGroups);  // relocation offsets per 64 KiB group
 };
 
 ExeFile ParseExe(const Bytes& file) {
@@ -76,9 +76,10 @@ ExeFile ParseExe(const Bytes& file) {
     tools::ExeRelocation r;
     std::memcpy(&r, file.data() + h.reloc_offset + i * sizeof r, sizeof r);
     const uint32_t linear = r.segment * tools::kParagraph + r.offset;
-    const uint32_t group = linear / tools::kExepackGroupBytes;
-    if (group >= tools::kExepackRelocationGroups) throw std::runtime_error("relocation past 1 MiB");
-    exe.groups[group].push_back(static_cast<uint16_t>(linear % tools::kExepackGroupBytes));
+    const uint32_t group = linear / formats::kExepackGroupBytes;
+    if (group >= formats::kExepackRelocationGroups)
+      throw std::runtime_error("relocation past 1 MiB");
+    exe.groups[group].push_back(static_cast<uint16_t>(linear % formats::kExepackGroupBytes));
   }
   return exe;
 }
@@ -144,11 +145,11 @@ Bytes Pack(const Bytes& image) {
     }
     packed.push_back(static_cast<uint8_t>(chunk.length & 0xFF));
     packed.push_back(static_cast<uint8_t>(chunk.length >> 8));
-    uint8_t command = chunk.fill ? tools::kExepackFill : tools::kExepackCopy;
-    if (c == first) command |= tools::kExepackLastCommand;
+    uint8_t command = chunk.fill ? formats::kExepackFill : formats::kExepackCopy;
+    if (c == first) command |= formats::kExepackLastCommand;
     packed.push_back(command);
   }
-  while (packed.size() % tools::kParagraph != 0) packed.push_back(tools::kExepackPadding);
+  while (packed.size() % tools::kParagraph != 0) packed.push_back(formats::kExepackPadding);
   return packed;
 }
 
@@ -158,12 +159,12 @@ void PutWord(Bytes& out, uint16_t value) {
 }
 
 Bytes Build(const Bytes& stub, const ExeFile& exe, uint16_t skip_len) {
-  const std::string_view message = tools::kExepackMessage;
+  const std::string_view message = formats::kExepackMessage;
   uint32_t vars_size = 0;
-  if (std::memcmp(stub.data() + tools::kExepackVarsShort - 2, "RB", 2) == 0) {
-    vars_size = tools::kExepackVarsShort;
-  } else if (std::memcmp(stub.data() + tools::kExepackVarsLong - 2, "RB", 2) == 0) {
-    vars_size = tools::kExepackVarsLong;
+  if (std::memcmp(stub.data() + formats::kExepackVarsShort - 2, "RB", 2) == 0) {
+    vars_size = formats::kExepackVarsShort;
+  } else if (std::memcmp(stub.data() + formats::kExepackVarsLong - 2, "RB", 2) == 0) {
+    vars_size = formats::kExepackVarsLong;
   } else {
     throw std::runtime_error("unpacker has no signature");
   }
@@ -172,7 +173,7 @@ Bytes Build(const Bytes& stub, const ExeFile& exe, uint16_t skip_len) {
           0) {
     throw std::runtime_error("unpacker does not end with its message");
   }
-  if (vars_size == tools::kExepackVarsShort && skip_len != 1) {
+  if (vars_size == formats::kExepackVarsShort && skip_len != 1) {
     throw std::runtime_error("skip length needs the 18-byte variables block");
   }
 
@@ -192,7 +193,7 @@ Bytes Build(const Bytes& stub, const ExeFile& exe, uint16_t skip_len) {
     throw std::runtime_error("image does not shrink enough to be packed");
   }
 
-  tools::ExepackVars vars{};
+  formats::ExepackVars vars{};
   vars.real_ip = exe.header.ip;
   vars.real_cs = exe.header.cs;
   vars.exepack_size = static_cast<uint16_t>(area.size());

@@ -6,14 +6,14 @@
 #include <optional>
 #include <string_view>
 
+#include "formats/exepack.h"
 #include "tools/common/exe_header.h"
-#include "tools/common/exepack_format.h"
 
 namespace upackexe {
 namespace {
 
+using formats::ExepackVars;
 using tools::ExeHeader;
-using tools::ExepackVars;
 using tools::kParagraph;
 
 // The part of the header that DOS reads; the packer-id bytes behind it are optional.
@@ -62,23 +62,24 @@ Failure ReadLayout(const Bytes& file, PackedLayout& out) {
   if (h.reloc_offset + uint32_t{h.relocations} * sizeof(tools::ExeRelocation) > file.size()) {
     return Failure::kRelocationsPastFile;
   }
-  const std::optional<tools::ExepackVarsPlace> place = tools::FindExepackVars(h);
+  const std::optional<formats::ExepackVarsPlace> place =
+      formats::FindExepackVars(formats::ReadMzHeader(file));
   if (!place) return Failure::kNotExepack;
   out.vars_size = place->size;
   out.vars_at = place->at;
-  const std::string_view signature = tools::kExepackSignature;
+  const std::string_view signature = formats::kExepackSignature;
   if (std::memcmp(file.data() + place->signature_at, signature.data(), signature.size()) != 0) {
     return Failure::kNotExepack;
   }
   out.vars = {};
   std::memcpy(&out.vars, file.data() + out.vars_at, out.vars_size - 2);
-  if (out.vars_size == tools::kExepackVarsShort) out.vars.skip_len = 1;
+  if (out.vars_size == formats::kExepackVarsShort) out.vars.skip_len = 1;
 
   out.area_end = out.vars_at + out.vars.exepack_size;
   if (out.vars.exepack_size < out.vars_size || out.area_end > out.image_end) {
     return Failure::kVarsPastImage;
   }
-  const std::string_view message = tools::kExepackMessage;
+  const std::string_view message = formats::kExepackMessage;
   const auto area_begin = file.begin() + out.vars_at + out.vars_size;
   const auto area_stop = file.begin() + out.area_end;
   const auto found = std::search(area_begin, area_stop, message.begin(), message.end());
@@ -99,8 +100,8 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
 
   uint32_t src = layout.packed_size;
   uint32_t dst = dest_size;
-  for (uint32_t skipped = 0;
-       src > 0 && image[src - 1] == tools::kExepackPadding && skipped < tools::kExepackMaxPadding;
+  for (uint32_t skipped = 0; src > 0 && image[src - 1] == formats::kExepackPadding &&
+                             skipped < formats::kExepackMaxPadding;
        ++skipped) {
     --src;
   }
@@ -109,8 +110,8 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
     const uint8_t command = image[src - 1];
     const uint32_t count = Word(image, src - 3);
     src -= 3;
-    switch (command & ~tools::kExepackLastCommand) {
-      case tools::kExepackFill: {
+    switch (command & ~formats::kExepackLastCommand) {
+      case formats::kExepackFill: {
         if (src < 1) return Failure::kStreamPastData;
         const uint8_t value = image[--src];
         if (count > dst) return Failure::kStreamPastImage;
@@ -118,7 +119,7 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
         dst -= count;
         break;
       }
-      case tools::kExepackCopy:
+      case formats::kExepackCopy:
         if (count > src) return Failure::kStreamPastData;
         if (count > dst) return Failure::kStreamPastImage;
         for (uint32_t i = 0; i < count; ++i) image[--dst] = image[--src];
@@ -126,7 +127,7 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
       default:
         return Failure::kBadCommand;
     }
-    if (command & tools::kExepackLastCommand) break;
+    if (command & formats::kExepackLastCommand) break;
   }
   image.resize(dest_size);
   return Failure::kNone;
@@ -135,14 +136,14 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
 Failure ReadRelocations(const Bytes& file, const PackedLayout& layout, uint32_t image_size,
                         std::vector<tools::ExeRelocation>& relocations) {
   uint32_t at = layout.table_at;
-  for (uint32_t group = 0; group < tools::kExepackRelocationGroups; ++group) {
+  for (uint32_t group = 0; group < formats::kExepackRelocationGroups; ++group) {
     if (at + 2 > layout.area_end) return Failure::kRelocTablePastEnd;
     const uint32_t count = Word(file, at);
     at += 2;
     if (at + count * 2 > layout.area_end) return Failure::kRelocTablePastEnd;
     for (uint32_t i = 0; i < count; ++i, at += 2) {
       const uint16_t offset = Word(file, at);
-      if (group * tools::kExepackGroupBytes + offset + 2u > image_size) {
+      if (group * formats::kExepackGroupBytes + offset + 2u > image_size) {
         return Failure::kRelocationOutside;
       }
       relocations.push_back({offset, static_cast<uint16_t>(group * 0x1000)});

@@ -2,16 +2,14 @@
 // program's CS:0, the command bytes of the packed data and the fixed texts of the unpacker.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "tools/common/exe_header.h"
+#include "formats/finding.h"
+#include "formats/mz_header.h"
 
-namespace tools {
-
-static_assert(std::endian::native == std::endian::little, "file words are read in place");
+namespace formats {
 
 // The variables block. The 16-byte form has no skip_len: its signature sits at 0Eh.
 #pragma pack(push, 1)
@@ -48,18 +46,15 @@ struct ExepackVarsPlace {
   uint32_t signature_at;  // file offset of the signature, the block's last two bytes
 };
 
-inline std::optional<ExepackVarsPlace> FindExepackVars(const ExeHeader& h) {
-  constexpr uint32_t kFixedHeaderBytes = 0x1C;  // the part of the header that DOS reads
+inline std::optional<ExepackVarsPlace> FindExepackVars(const MzHeader& h) {
   if (h.relocations != 0 || (h.ip != kExepackVarsShort && h.ip != kExepackVarsLong)) {
     return std::nullopt;
   }
-  if (h.pages == 0 || h.last_page_bytes >= kPageSize) return std::nullopt;
-  uint32_t image_end = h.pages * kPageSize;
-  if (h.last_page_bytes != 0) image_end -= kPageSize - h.last_page_bytes;
-  const uint32_t image_start = h.header_paras * kParagraph;
-  if (image_start < kFixedHeaderBytes) return std::nullopt;
-  const uint32_t at = image_start + h.cs * kParagraph;
-  if (uint64_t{at} + h.ip > image_end) return std::nullopt;
+  const std::optional<uint32_t> image_end = DeclaredSize(h);
+  if (!image_end || h.last_page_bytes == kPageSize) return std::nullopt;
+  if (ImageStart(h) < kPackerFieldsAt) return std::nullopt;
+  const uint32_t at = EntrySegmentStart(h);
+  if (uint64_t{at} + h.ip > *image_end) return std::nullopt;
   return ExepackVarsPlace{at, h.ip, at + h.ip - uint32_t{kExepackSignature.size()}};
 }
 
@@ -71,4 +66,8 @@ inline constexpr uint8_t kExepackLastCommand = 0x01;  // set on the command that
 inline constexpr uint8_t kExepackPadding = 0xFF;      // fills the packed data up to a paragraph
 inline constexpr uint32_t kExepackMaxPadding = 16;
 
-}  // namespace tools
+// EXEPACK's finding: kLayout when the signature closes the variables block where the header
+// puts it; no version.
+std::optional<Finding> FindExepack(const ProgramStart& program);
+
+}  // namespace formats
