@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a build tree makes packdesk_<version>_<arch>.deb of
 # everything the build installs, under /usr, with the files Debian's policy asks of a package
 # (copyright, changelog) in /usr/share/doc/packdesk and lintian's overrides with their reasons.

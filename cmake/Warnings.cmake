@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Project-wide compiler flags: warnings (errors in CI) and the sanitizer build.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 if(PACKDESK_WERROR)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Bash completion of packdesk, pakscan, lzexe, unlzexe, upackexe and comtoexe; installed under
 # each program's name, so that the completion loader finds it for any of them.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dosname/code_page.h"
 
 #include <unordered_map>

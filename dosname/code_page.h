@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437, the character set of DOS names and of the text screen, against Unicode and
 // UTF-8, the host's character set.
 #pragma once

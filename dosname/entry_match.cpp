@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dosname/entry_match.h"
 
 #include "dosname/host_names.h"

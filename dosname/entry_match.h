@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which host entry a DOS name component names. An entry answers to the component when its DOS
 // name (dosname/host_names.h) equals it without regard to case. Among several, the one whose DOS
 // name is the component byte for byte is chosen, else the first in byte order of the host names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dosname/hex.h"
 
 namespace dosname {

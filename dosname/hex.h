@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hexadecimal digits, as the stand-ins of DOS names, the escapes of host paths and the numbers
 // of a command line spell them.
 #pragma once

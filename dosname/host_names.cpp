@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dosname/host_names.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of host entries as DOS reports them, and back. Host names are UTF-8 as a rule, DOS
 // names code page 437. A host character whose code page 437 form DOS allows in a name is that
 // form. Any other part of a host name is a stand-in: its bytes in hexadecimal between braces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dosname/letter_case.h"
 
 namespace dosname {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Letter case as DOS sees it: ASCII letters, and in names also the accented small letters of code
 // page 437 that have a capital there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a host path (or a message holding one) is written for a reader, so that no byte of it
 // reaches a terminal as a control sequence. The one escape rule of every program's host-side
 // output: the host scan's records, the decompressor's test lines, the notices on standard error.

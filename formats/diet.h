@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs compressed by DIET: the marks in the MZ header, the decompressor's code sequence and
 // the header of the compressed data ("dlz"), each at an offset that tells the version's era.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of a program packed by Microsoft EXEPACK: the variables block at the packed
 // program's CS:0, the command bytes of the packed data and the fixed texts of the unpacker.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file's bytes as identification asks for them: its size, and the bytes at a place, read when
 // they are asked for. The host scan reads a host file through it; the tests hold files in memory.
 #pragma once

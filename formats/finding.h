@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the test of one format found in a program, and how strong its evidence is; the
 // identification (formats/identify.h) weighs the findings of all formats against each other.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/identify.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which kind of program a file is, from its bytes: every format's test (formats/<format>.h) runs
 // on the MZ header and the first bytes, and the finding with the strongest evidence wins
 // (formats/finding.h: a format's layout over a new-executable header over a tag); between two of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/identity.h"
 
 namespace formats {

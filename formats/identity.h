@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a file is, as the host scan reports it: the kind, the version where the layout tells it,
 // the flags, and the bytes behind the program that its header declares (the overlay).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/lzexe.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs compressed by LZEXE 0.90, 0.91 and 0.91e: the tag in the MZ header, the decompressor
 // segment at CS:0 that starts with its data block, and the decompressor's first instructions.
 // The compressor and decompressor in tools/lzformat write and read this layout.

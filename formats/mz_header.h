@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS EXE ("MZ") header as the loader reads it from the start of a program file, and what
 // follows from its fields: the size it declares, where the load image and the entry segment lie.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/new_executable.h"
 
 #include <cstring>

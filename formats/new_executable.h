@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs that are not DOS programs: a DOS stub whose MZ header points at the header of the
 // program that Windows or OS/2 runs, a new executable (NE), portable executable (PE) or linear
 // executable (LE, LX).

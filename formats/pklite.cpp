@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/pklite.h"
 
 #include <cstring>

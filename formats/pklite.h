@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs compressed by PKLITE: its version word and copyright text behind the MZ header's fixed
 // fields, and the entry point its programs have.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs compressed by TINYPROG: its marks behind the MZ header's fixed fields.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/wwpack.h"
 
 namespace formats {

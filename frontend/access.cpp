@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/access.h"
 
 #include "frontend/console.h"

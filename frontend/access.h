@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The access check: makes sure DOS can reach a file and makes a read-only file writable.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/com_conversion.h"
 
 #include <string>

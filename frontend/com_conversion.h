@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The COM to EXE conversion through COMTOEXE, run before a COM file can be compressed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/com_that_is_exe.h"
 
 #include <string>

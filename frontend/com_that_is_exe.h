@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A COM file that is really an EXE file: the converter refuses it, and PACKDESK offers to rename
 // it to .EXE and compress it.
 #pragma once

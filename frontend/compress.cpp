@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/compress.h"
 
 #include <string>

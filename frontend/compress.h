@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compression workflow: the opening steps shared with decompression, the compressor run with
 // its screen scan, and the size summary.
 #pragma once

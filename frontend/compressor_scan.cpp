@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/compressor_scan.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compressor screen scan: reads back what the compressor left on rows 1 to 20 and acts on
 // the phrases it finds there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/console.h"
 
 #include <span>

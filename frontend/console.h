@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ordinary console output: lines written to standard output from where the cursor stands.
 #pragma once
 

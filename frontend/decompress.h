@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decompression through UNLZEXE, chosen by " /U" behind an EXE file's name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/error_report.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Error reports: what PACKDESK shows when a step that must work does not (a program that cannot
 // be started, a rename that fails), before it ends the run with a failure status.
 #pragma once

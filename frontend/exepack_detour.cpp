@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/exepack_detour.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EXEPACK detour: the compressor found a file packed by EXEPACK; it can be unpacked first.
 #pragma once
 

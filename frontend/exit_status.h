@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a PACKDESK run ends.
 #pragma once
 

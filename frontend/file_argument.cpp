@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/file_argument.h"
 
 #include <vector>

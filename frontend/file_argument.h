@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file a command line names, and the names of the files made from it: one rule for every
 // step of a run. The directory part of a name is a host path as it stands (".", "..", dots in
 // directory names); only its last component follows the DOS extension rule: its final extension

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/file_dates.h"
 
 #include "frontend/program_state.h"

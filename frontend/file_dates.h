@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The front end's use of the file services: a file opened for reading, closed again, and the date
 // and time it carries. Names end with the zero byte that DOS expects.
 #pragma once

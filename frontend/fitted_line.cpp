@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/fitted_line.h"
 
 #include <algorithm>

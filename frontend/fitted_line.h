@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines that hold names of any length and still fit the row or box they are written in: a name
 // too long for its room is shortened in its middle with "...", so that every dialog and summary
 // keeps its frame and the end of the name, the file's own name, stays readable.

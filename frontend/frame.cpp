@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/frame.h"
 
 #include "frontend/file_dates.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PACKDESK's screen frame: the print step, the work frame, the title line, the message box, and
 // the endings of a run (the closing sequence with its date-and-time restore).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/launch.h"
 
 #include <optional>

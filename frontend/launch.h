@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch convention: how PACKDESK starts every outside program.
 #pragma once
 

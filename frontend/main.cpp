@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PACKDESK's entry on the host: answers --help and --version, else runs the front end on this
 // process's emulated PC.
 #include <string_view>

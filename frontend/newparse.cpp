@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/newparse.h"
 
 #include "toolkit/strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NEWPARSE: cuts a text into tokens at a one-character delimiter, into an array the caller owns.
 #pragma once
 

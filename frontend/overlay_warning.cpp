@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/overlay_warning.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overlay warning: the compressor found that the file's size disagrees with its header.
 #pragma once
 

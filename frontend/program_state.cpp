@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/program_state.h"
 
 #include "frontend/frame.h"

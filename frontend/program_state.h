@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PACKDESK's program-wide state: the flags, texts and numbers every step of a run shares, the
 // colour scheme chosen from the display type, and the one way the cursor is placed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/prompt.h"
 
 #include "toolkit/keyboard.h"

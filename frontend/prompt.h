@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yes/no prompt that the dialogs share: answers are keys recognised by their scan code, so
 // neither the letter's case nor the shift keys matter.
 #pragma once

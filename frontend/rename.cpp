@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/rename.h"
 
 #include "frontend/error_report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renaming the files around the outside programs' runs, through DOS's rename.
 #pragma once
 

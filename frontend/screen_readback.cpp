@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/screen_readback.h"
 
 #include "frontend/frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading back what an outside program left on the screen.
 #pragma once
 

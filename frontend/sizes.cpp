@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/sizes.h"
 
 #include "frontend/file_dates.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File sizes for the summaries: measured through the file services, shown as plain digits.
 #pragma once
 

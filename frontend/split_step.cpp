@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/split_step.h"
 
 #include "frontend/newparse.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The split step: the front end's one way of calling NEWPARSE, on its shared working text.
 #pragma once
 

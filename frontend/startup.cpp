@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/startup.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PACKDESK's start-up: program-wide state, colour scheme, command line, dispatch, usage screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/taken_name.h"
 
 #include "frontend/fitted_line.h"

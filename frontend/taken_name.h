@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A name that a step of the run is about to give a file: when an entry already has it, in any
 // letter case, that entry may be a file of the user's, which a rename or an outside program would
 // then take or replace. The run ends before the outside program runs, with nothing changed.

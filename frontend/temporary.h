@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decompressor's temporary file: its name is claimed before the decompressor runs, so that
 // no other file is ever taken for its result, and the file is removed when the run ends without
 // having swapped it in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hostopts/long_options.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host-level long options of a program: "--name" or "--name=value" words of its arguments, up to
 // a "--" that ends them. The other words stay in their order for the program's own command line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hostopts/standard_options.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options every program here takes on the host, recognised before anything else reads its
 // arguments: --help (what the program does, its parameters, its environment, its manual page)
 // and --version. Both are answered on standard output and end the program with 0. A "--" ends

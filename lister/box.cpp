@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/box.h"
 
 #include <string>

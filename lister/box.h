@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framed one-line message: the heading of the listing and the error box that ends a run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/clear_screen.h"
 
 #include <cstdint>

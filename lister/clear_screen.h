@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clearing the display at the start of a run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/command_line.h"
 
 #include "lister/full_path.h"

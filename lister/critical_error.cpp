@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/critical_error.h"
 
 #include "pc/dos/interrupts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lister's critical-error handler: a drive that is not ready or write-protected never asks the
 // user; the DOS call that met it fails, and the error's number is kept for the run-time error code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/directory_listing.h"
 
 #include <dirent.h>

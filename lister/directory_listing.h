@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A directory's entries as the host scan reads them: all at once, "." and ".." left out, in byte
 // order of their names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/directory_stack.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directories of a tree scan, from the one named down to the one being read, each with its
 // entries and the next one to visit: the scan's place in the tree, kept on the heap, so that a
 // tree of any depth is walked without recursion.

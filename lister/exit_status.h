@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a PAKSCAN run ends: the DOS listing's exit codes and the host scan's statuses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/file_kind.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a file found on the host is (formats/identify.h), read through its descriptor: its first
 // bytes in one read, and in a second one the place further in that a format's test asks for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/full_path.h"
 
 #include <vector>

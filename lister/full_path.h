@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths of the file specification: its full form with drive and directory, and its directory part.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/host_scan.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PAKSCAN on the host: the long options that ask for a scan of host files and directory trees
 // instead of the listing on the emulated PC, and that scan's run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/listing.h"
 
 #include <array>

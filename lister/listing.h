@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing: the heading, and for each name the header test and its report line.
 #pragma once
 

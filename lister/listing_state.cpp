@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/listing_state.h"
 
 namespace pakscan {

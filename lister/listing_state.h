@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lister's program-wide state read from the command line, alive for the whole run.
 #pragma once
 

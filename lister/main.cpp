@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PAKSCAN's entry on the host. --help and --version are answered; the other long options ask for
 // the scan of host files and directory trees; without them the listing runs on this process's
 // emulated PC, its command tail built from the words left (a "--" that ended the options is not

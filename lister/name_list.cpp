@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/name_list.h"
 
 #include <cstring>

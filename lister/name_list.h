@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sorted list of the names that match the file specification.
 #pragma once
 

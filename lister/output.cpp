@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/output.h"
 
 #include <algorithm>

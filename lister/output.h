@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lister's one output stream `Out`, bound to DOS standard output.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/packing.h"
 
 #include <array>

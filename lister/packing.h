@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing's header test: whether LZEXE 0.90 or 0.91 compressed a file, from the first 32
 // bytes of it, the MZ header (formats/mz_header.h) with the tag at 1Ch. The listing on the
 // emulated PC decides by it; the host scan tells every kind apart (formats/identify.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/pakscan.h"
 
 #include <new>

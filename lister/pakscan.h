@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PAKSCAN's run: start-up, command line, directory scan, report, end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/record_output.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of a host scan on their way to standard output, always in whole records: held
 // until a batch has gathered (at a terminal, each record as it comes), then handed to the stream
 // and flushed at once, so that neither the stream's own buffer nor a stop between two writes

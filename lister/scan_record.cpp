@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/scan_record.h"
 
 #include "dosname/path_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of the host scan, one line (LF) per file, with the fields path, kind, version,
 // size, flags, overlay in this order:
 //   kLine  "PATH: KIND[ VERSION][, FLAG]...[, overlay N]", for people (a field left out when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/scan_stop.h"
 
 #include <signal.h>

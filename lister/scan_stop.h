@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host scan stopped from outside: SIGINT, SIGTERM or SIGHUP asks the scan to stop after the
 // record it is on, so that what reaches standard output ends on a whole record. A write already
 // under way finishes first (the handler restarts it). A second signal of the same kind ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/text.h"
 
 #include "dosname/letter_case.h"

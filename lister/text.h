@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lister's texts: code page 437 byte strings of at most 255 characters.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/tree_scan.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan of host files and directory trees: every file named, and every file whose name ends in
 // ".EXE" (in any letter case) in the directories named, and with `recursive` in all directories
 // below them, gets a record that passes the filter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lister/usage.h"
 
 #include <string_view>

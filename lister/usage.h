@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The usage text, shown for a help request or an unknown option.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/dropped_names.h"
 
 #include <filesystem>

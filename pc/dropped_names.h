@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The note for names that the shell handed over and a DOS rule leaves unused (a program that
 // takes one file name, given several because the shell expanded a wildcard): one line on
 // standard error, outside the program's own output and screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exit statuses that the emulated PC itself ends a program with, whatever the program: numbers no
 // program here uses for a meaning of its own.
 #pragma once

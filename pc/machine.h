@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC, one per process: memory, ports, interrupt vectors and the host it maps onto.
 #pragma once
 

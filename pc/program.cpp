@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/program.h"
 
 #include <fcntl.h>

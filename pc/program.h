@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry points that run a DOS program's main procedure on the emulated PC.
 #pragma once
 

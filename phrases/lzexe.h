@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What LZEXE prints that PACKDESK reads back from the screen: each phrase is searched for within
 // one screen row, and numbers are taken from a row as blank-separated tokens by position (counted
 // from 1). LZEXE's texts are made of these; PACKDESK's scan looks for them. UTF-8, as LZEXE

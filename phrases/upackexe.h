@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What UPACKEXE prints that PACKDESK reads back from the screen (see phrases/lzexe.h for how).
 #pragma once
 

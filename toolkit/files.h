@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File services on DOS handles that turn every outcome, critical errors included, into a result
 // code: 0 success, 1 unknown mode, 2 short date or time text, 1-12 or 255 a critical error,
 // 256 + n DOS error n.

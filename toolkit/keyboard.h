@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard, timing and video-mode services straight from the BIOS.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text helpers that work on PACKDESK's texts in place and never change their length.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Video output and screen reading: direct writes to and reads from text video memory, boxes,
 // and window clearing through the BIOS. Rows and columns are 1-based.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BIOS keyboard services (interrupt 16h) over the type-ahead buffer in the BIOS data area, and the
 // keyboard interrupt's side that puts typed keys into it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/bios/timer.h"
 
 #include "pc/hw/bda.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BIOS time-of-day service (interrupt 1Ah) over the tick count in the BIOS data area.
 #pragma once
 

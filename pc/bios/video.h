@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BIOS video services (interrupt 10h) over the emulated text adapter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/dos/claimed_file.h"
 
 #include <fcntl.h>

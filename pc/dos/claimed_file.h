@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which file a name holds, as the host tells files apart and DOS does not: a program that made a
 // file under a name of its own removes it again only while the name still holds that very file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/dos/directory.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS directory functions (interrupt 21h): current drive and directory, delete, attributes,
 // rename.
 #pragma once

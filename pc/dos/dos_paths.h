@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS names on the host. Drive C: is the host's root directory and the current drive, the
 // current directory is the host's working directory; drives A: and B: are floppy drives without a
 // disk. Each component of a name matches a host entry without regard to letter case: the exact

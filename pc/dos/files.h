@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS handle functions (interrupt 21h): create, create new, open, close, read, write, seek, device
 // information, and a file's date and time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/dos/find.h"
 
 #include <algorithm>

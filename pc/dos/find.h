@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS directory search (interrupt 21h, functions 1Ah, 4Eh and 4Fh) into the find record at the
 // disk transfer address.
 #pragma once

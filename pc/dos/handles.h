@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's handle table as the DOS functions share it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/dos/interrupts.h"
 
 #include "pc/machine.h"

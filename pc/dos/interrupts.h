@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS interrupt vector services (interrupt 21h, functions 25h and 35h), and the protocols of the
 // break (23h) and critical-error (24h) handlers that programs install through them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Links, which DOS does not have: a program that is about to change a file can ask whether its
 // name is a symbolic link, and then leave it alone, since what a link points to may be anyone's
 // file anywhere; and whether other names lead to the same file, which a file put in its place

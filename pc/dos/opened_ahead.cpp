@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/dos/opened_ahead.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file the attribute call (function 43h) opens ahead of time. Programs commonly ask for a
 // file's attributes and open it right after; when the file was a regular one when the run last
 // looked at it (a search reported it), the attribute call opens it, takes the status from the open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A write to standard output that fails ends the program as a run-time error: its exit code
 // names the error, and one line on standard error reports it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/dos/pattern.h"
 
 #include "dosname/letter_case.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS's wildcard rules for directory searches.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS process services: end with an exit code (function 4Ch), the command tail and environment
 // of the program's PSP, and the clean-up when a program ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every DOS function shares: the start of a call (housekeeping and the break check),
 // critical errors through interrupt 24h, and the DOS error that stands for a host error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/dos/state.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What DOS keeps for the running program: its handle table, the disk transfer area, the
 // directory searches under way, console input typed but not yet read, and the host times behind
 // the dates it read clamped.

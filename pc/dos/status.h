@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outcome of a DOS function: the carry flag and AX, with DOS's error codes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys between the BIOS type-ahead buffer and a child program's terminal: the bytes a terminal
 // sends for a key word, and the key words for the input a child leaves unread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A child program on a pseudo-terminal of its own, 80x25: its output is drawn into the emulated
 // screen as it arrives, what the user types goes to it, and the input it leaves unread comes back.
 #pragma once

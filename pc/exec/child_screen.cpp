@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/exec/child_screen.h"
 
 #include <vterm.h>

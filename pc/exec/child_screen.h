@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A child program's terminal output drawn into the emulated text screen, as a DOS teletype
 // would: libvterm interprets the bytes, and glyphs, moves and erasures land in video memory.
 #pragma once

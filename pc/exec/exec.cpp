@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/exec/exec.h"
 
 #include <cerrno>

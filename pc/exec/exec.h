@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS program execution (interrupt 21h, function 4B00h).
 #pragma once
 

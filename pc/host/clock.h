@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's clock as the PC's timer tick count.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/cp437.h"
 
 namespace pc {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text in code page 437, the character set of the text screen, and its conversion to and from
 // UTF-8 at every host boundary. The character set itself is dosname's, shared with the tools.
 #pragma once

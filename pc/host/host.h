@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the emulated PC needs from the machine it runs on: a clock, a keyboard, a display, a bell.
 #pragma once
 

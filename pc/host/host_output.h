@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a program's output to a host descriptor (standard output or error, the terminal). An
 // interrupted call is taken up again, and a descriptor that is not ready, such as a full
 // non-blocking pipe, is waited for until its reader has taken some in: neither is a failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/host_text.h"
 
 #include "pc/host/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text that a program writes and that crosses to the host (the terminal, a file, a pipe): code
 // page 437 becomes UTF-8. CR, LF, BEL, BS and TAB keep the meaning the DOS console gives them;
 // every other byte, the other controls and 7Fh included, becomes the glyph it shows on the text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/interrupt_key.h"
 
 #include "pc/host/keymap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGINT as the Ctrl-C key. Ctrl-C typed at a terminal in its line mode reaches the program as
 // SIGINT, and so does the interrupt that whoever runs it without a terminal sends. On a PC the
 // keyboard hands Ctrl-C over as a key and DOS acts on it at the program's next service call: so

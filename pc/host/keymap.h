@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal input to PC key words: the character and the US-layout scan code a PC keyboard gives.
 #pragma once
 

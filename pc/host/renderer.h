@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the emulated 80x25 text screen on an ANSI terminal at its top-left corner: cells become
 // UTF-8 glyphs and SGR colours, and only what differs from what the terminal already shows is
 // sent. On a terminal of fewer than 25 rows it draws the screen's top rows that fit and never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/signal_hold.h"
 
 namespace pc {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals held off for the length of a step that must not be cut in two: one that comes
 // meanwhile waits, and is acted on as soon as the hold ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/stdio_host.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host without a terminal: keys come from standard input byte by byte (Esc once it has
 // ended), the screen lives in memory and is written to standard output as text at the end.
 //

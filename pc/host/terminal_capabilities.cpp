@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/terminal_capabilities.h"
 
 #include <curses.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user's terminal can do, as its terminfo entry (for TERM) says: whether it addresses
 // the cursor, which full-screen drawing needs, and how many colours it shows.
 #pragma once

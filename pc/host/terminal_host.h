@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host on the controlling terminal: the emulated screen drawn at the terminal's top-left, the
 // keyboard read in raw mode, the bell rung there. The terminal needs 80 columns and 24 rows; on
 // 24 rows row 25 (the title line) is not drawn, and a resize is followed. Whatever way the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/hostfs/attribute_records.h"
 
 #include <functional>

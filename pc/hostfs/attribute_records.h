@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What this run has learnt of host entries by their paths: which entry a path led to, whether
 // it was a regular file, and its DOS attribute record, so that a program that lists a directory
 // and then looks at each name reads each record from the host once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/hostfs/clamped_stamps.h"
 
 #include <algorithm>

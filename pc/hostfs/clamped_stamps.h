@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host times that DOS's date and time words cannot hold (before 1980, after 2107), remembered as
 // a program read them clamped, so that a program giving a file back the very stamp it read gives
 // it back the host time behind that stamp rather than the clamped moment.

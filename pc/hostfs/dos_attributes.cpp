@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/hostfs/dos_attributes.h"
 
 #include <cerrno>

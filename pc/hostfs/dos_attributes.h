@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS attributes of host entries. Read-only is the host write permission and directory the
 // entry's type; hidden, system and archive live in the user.DOSATTRIB extended attribute, in the
 // text form that Samba reads ("0x21"), so that they persist and show the same on an SMB share.

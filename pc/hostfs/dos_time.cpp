@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/hostfs/dos_time.h"
 
 namespace pc::hostfs {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS date and time words (directory entries, function 5700h) and host times, in local time.
 #pragma once
 

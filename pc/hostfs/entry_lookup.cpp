@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/hostfs/entry_lookup.h"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status and DOS attribute record of many host entries at once, as a directory search
 // reads them ahead of the program.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seam in the host file layer: tests make host file calls fail the way a full disk, a read-only
 // file system, a missing medium or a failing disk makes them fail, without needing such a disk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/hostfs/host_files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host file calls that the DOS file services make, each through the fault seam
 // (pc/hostfs/fs_faults.h). They behave as their POSIX namesakes: -1 with errno on failure.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seam in the host layer: tests make the host refuse to start threads, the way it does when
 // the process has reached its limit of processes, without needing such a limit.
 #pragma once

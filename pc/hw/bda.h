@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS data area at segment 0040h: the fields the BIOS services keep and the programs read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/hw/cpu.h"
 
 #include "pc/machine.h"

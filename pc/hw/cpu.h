@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor state the programs rely on: the interrupt flag and the interrupt vector table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/hw/memory.h"
 
 namespace pc {

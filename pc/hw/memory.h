@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated address space: the parts of the first megabyte the programs touch.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/hw/ports.h"
 
 #include "pc/hw/bda.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // I/O ports the programs touch: the CRT status port and the PC speaker (timer channel 2, port 61h).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs DOS programs inside a headless DOSBox (through dosrun.sh) and hands back what they printed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the DOSBox harness itself and that every test program (and its packed copies) runs as
 // the test data documents.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Runs one DOS command line inside a headless DOSBox and reports what it printed and its exit code.
 #
 #   dosrun.sh [-t SECONDS] [-o OUTFILE] [-r RCFILE] [-e EXIT_CODE] [-m EXPECTED_FILE] DIR COMMAND [ARG...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compressed programs on DOS: each test program runs in DOSBox before LZEXE, after LZEXE and
 // after UNLZEXE of LZEXE's output, with the same output and exit code every time; UNLZEXE gives
 // back the same image, entry point, stack, memory fields and relocations.

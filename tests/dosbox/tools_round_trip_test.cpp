@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On DOS (headless DOSBox): each test program prints the same and ends with the same exit code
 // before and after COMTOEXE (the COM program) and after UPACKEXE (the packed EXE programs).
 #include <gtest/gtest.h>

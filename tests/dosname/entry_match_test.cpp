@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one name matching: letter case over code page 437, the exact spelling first, then the
 // first case variant in byte order, and stand-ins matched like any other name.
 #include "dosname/entry_match.h"

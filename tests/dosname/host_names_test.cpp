@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS names of host entries: stand-ins for what code page 437 cannot spell or a DOS name
 // cannot hold, and the way back to the very host entry.
 #include "dosname/host_names.h"
@@ -125,7 +126,7 @@ TEST(DosTexts, CommandLineArgumentsKeepTheirAsciiMeaningAndStayOneWord) {
       {.host = "\xE2\x98\xBA", .dos = "{E298BA}"},  // its form would be a control
       {.host = "\xFF*", .dos = "{FF}*"},
       {.host = "my games/keen 4.EXE", .dos = "my{20}games/keen{20}4.EXE"},  // one word
-      {.host = "tab\tx.exe", .dos = "tab{09}x.exe"},                           // as DosName
+      {.host = "tab\tx.exe", .dos = "tab{09}x.exe"},                        // as DosName
       {.host = "esc\x1b[2J", .dos = "esc{1B}[2J"},
   };
   for (const auto& c : cases) {

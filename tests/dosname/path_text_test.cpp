@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dosname/path_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A command line longer than the programs' texts can hold is refused before anything runs, on
 // standard error, whatever its length; no length wraps round to name another file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Expected screens of the front end, built from its frame: the heading on row 1, the separator
 // lines on rows 2 and 24, and between them what a test expects to see.
 #pragma once

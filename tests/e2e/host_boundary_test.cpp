@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the installed programs meet the host: names and output that reach the terminal as text
 // and never as its commands, keys typed while an outside program runs, Alt keys, and standard
 // output that is full, closed or a non-blocking pipe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed programs as Linux programs: --help and --version, the status of every workflow
 // whose outside program is missing, which runs are headless, terminals that cannot address the
 // cursor, NO_COLOR, and the note for names that a DOS rule leaves unused.

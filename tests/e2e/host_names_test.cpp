@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host names that code page 437 cannot spell, or that hold what a DOS name cannot, as a user
 // meets them: PAKSCAN lists each once by its stand-in and nothing of the name reaches the
 // terminal as a control; PACKDESK compresses and decompresses such a file with our own outside

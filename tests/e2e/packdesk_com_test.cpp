@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PACKDESK on COM files: conversion through the installed COMTOEXE and compression, and a COM
 // file that already is an EXE file. Each run shows its 5-second explanation first.
 #include <gtest/gtest.h>

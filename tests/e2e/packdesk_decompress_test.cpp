@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PACKDESK decompressing with " /U" through the installed UNLZEXE.
 #include <gtest/gtest.h>
 

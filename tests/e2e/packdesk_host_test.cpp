@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PACKDESK's surroundings: its usage text, a monochrome terminal and no terminal at all (small
 // terminals: small_terminal_test.cpp).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PACKDESK on the paths of a Linux tree: dots in directory names, two dots in a file name, ".",
 // ".." and repeated slashes, a ".com" in a directory name, blanks, a long path, a name in small
 // letters. Each argument form through each workflow with the installed tools: the file named is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PACKDESK compressing EXE files as a user runs it: the installed program on a terminal, with
 // the installed compressor and unpacker found on the search path.
 #include <gtest/gtest.h>

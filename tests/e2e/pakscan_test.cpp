@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PAKSCAN as a user runs it: listings at a terminal and redirected, its error box and usage text,
 // and its verdicts compared with those of file(1).
 #include <gtest/gtest.h>

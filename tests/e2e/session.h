@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A user's session with the installed programs: a working directory of their own, a second
 // scratch directory for scripts and partial search paths outside it, a shell environment whose
 // search path holds the installed tools, and an 80x25 terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PACKDESK on terminals smaller than its 80x25 screen: on 80x24, the size most terminal emulators
 // open at, rows 1 to 24 show as on 80x25 and row 25 (the title line) is never drawn; a resize
 // across 24 and 25 rows is followed; fewer rows or columns are refused before anything is done.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A user's terminal for end-to-end tests: runs an installed program on a pseudo-terminal (80x25
 // unless told otherwise, and resizable), types keys into it, and reads the screen back through a
 // terminal emulator.

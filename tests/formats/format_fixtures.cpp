@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/formats/format_fixtures.h"
 
 #include <algorithm>

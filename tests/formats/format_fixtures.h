@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs of every kind that the identification tells apart, made from the format descriptions
 // for the tests and the benchmark: an MZ header with the fields a format has, its marks and a
 // plausible code sequence. LZEXE's programs come from the project's own compressor

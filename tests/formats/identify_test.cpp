@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The identification of every kind from its bytes: tables of fixtures with the kind, version,
 // flags and overlay each must give; the strength of evidence between kinds that could both
 // match; the boundary cases of sizes and offsets.

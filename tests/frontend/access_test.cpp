@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The access check: an unreachable file, read-only and hidden files, a directory of that name.
 #include <gtest/gtest.h>
 #include <sys/xattr.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The COM to EXE conversion, and the dialog for a COM file that already is an EXE file.
 #include <gtest/gtest.h>
 

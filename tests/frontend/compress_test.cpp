@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compression summary: its rows as literal text, the alignment step and the failure line.
 #include <gtest/gtest.h>
 

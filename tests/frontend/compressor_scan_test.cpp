@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compressor screen scan: each phrase, their precedence on a row and across rows, the value
 // texts taken from the rows, and the bytes that are not recognised.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decompression: the look-up, the decompressor's refusal, the swap of the files with their dates,
 // the summary, and the runs in which no program may be lost.
 #include <gtest/gtest.h>

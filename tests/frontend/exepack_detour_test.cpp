@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EXEPACK detour: the question and its keys, the unpacker run with the renaming, measuring
 // and dating around it, the internal-overlay warnings, and the runs that follow.
 #include <gtest/gtest.h>

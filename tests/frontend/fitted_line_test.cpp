@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names fitted to their room on the screen: shortened in the middle, the fixed words kept, the
 // room shared between two names so that a short one leaves its rest to a long one.
 #include "frontend/fitted_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The closing sequence: the file's date and time given back, row 25 blanked, the cursor on row 24,
 // and the one waiting key it takes away.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch convention: keys first, the command through the interpreter, the cursor on row 4,
 // and the error reports when the command cannot be run.
 #include <gtest/gtest.h>

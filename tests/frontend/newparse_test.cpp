@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NEWPARSE on its own: tokens, trimming of the caller's text, delimiter, maximum, old elements.
 #include "frontend/newparse.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overlay warning: its screen, every kind of key, the waiting keys it takes out, and the
 // second compressor run that follows "continue".
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "packdesk_fixture.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test machine for whole PACKDESK runs: a scratch directory as the current directory, a
 // virtual screen and keyboard, and scripted children that stand in for the outside programs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole compression through real program execution: the command interpreter finds a
 // compressor script on the search path, which reads the stuffed answer and writes its report.
 #include <gtest/gtest.h>

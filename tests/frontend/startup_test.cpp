@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the command line, the usage screen, the colour scheme and the break handler.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long options taken apart from the other words of a command line.
 #include "hostopts/long_options.h"
 

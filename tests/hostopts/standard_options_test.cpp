@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --help and --version as every program takes them: the words a program gets after them, and
 // those that begin with "--" without being one of them.
 #include "hostopts/standard_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Debian package of the build, made with cpack from this build tree and unpacked with
 // dpkg -x by the fixture install_package: every file where the layout puts it, the control
 // fields, lintian's verdict, the copyright file and the changelog, packdesk run from that root

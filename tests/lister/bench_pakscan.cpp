@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times pakscan on generated directories of small EXE files against `file -b` (libmagic tells
 // LZEXE 0.90 and 0.91 apart too) and `head -c 32` (reading the same bytes, the floor), and checks
 // the goals: at least 10 times faster than file, within 2 times head, and 100,000 files within

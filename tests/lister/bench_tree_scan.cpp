@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times `pakscan --recursive --format=tsv` on a generated tree of EXE files of every kind (the
 // fixtures of tests/formats, in turn) against `find DIR -name '*.EXE' -exec file -b {} +` and
 // the floor of reading the headers, `find DIR -type f | xargs head -c 32 >/dev/null`, and checks

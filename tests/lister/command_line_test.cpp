@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the command line: parameters, options, the usage text and the directory of the
 // specification.
 #include "lister/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan of host files and trees: the kind of each file, the records in their order and their
 // escapes, the filters, symbolic links and loops, files that cannot be read, and the command line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of PAKSCAN for the tests: in-process on a test machine, and as the built program, each in
 // a scratch directory that is the current directory for the length of the test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs on a test machine: the heading, the report lines under each option, the order of the
 // names, the entries left out, the error boxes and their beep, and the cleared screen.
 #include <fcntl.h>

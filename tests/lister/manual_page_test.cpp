@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pakscan(1) against the program: the version in its footer is the one --version gives; every
 // kind and flag the records can hold, and the fields in the records' order, are described.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order of names and the doubly linked list it is kept in.
 #include "lister/name_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program at a terminal with its standard output redirected to a file: what the file
 // holds on every ending, the exit codes, the terminal cleared and the bell rung there, a full
 // disk, and host paths on the command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's table of kinds against the programs: for each fixture, what `file -b` says and
 // what pakscan's host scan says, as the table between its two marker lines has them. When they
 // differ, the test prints the table as it should be.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host scan at the limits of the machine, as the built program: a tree deeper than any stack
 // or descriptor table would allow a recursive walk, an address space too small for a directory's
 // listing, results that cannot be written, and a stop signal in the middle of a scan.

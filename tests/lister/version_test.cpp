@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version characters at offsets 30 and 31 read as a number.
 #include <gtest/gtest.h>
 

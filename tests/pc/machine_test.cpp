@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's take-over of the display and the end of a program run.
 #include "pc/machine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scratch directory for tests that touch files: made fresh and empty under the system's
 // temporary directory, removed with everything in it when the object goes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test machine: an emulated PC on a virtual host (screen in memory, scripted keyboard,
 // virtual clock), and the small helpers tests use to type keys and read the screen back. Rows
 // and columns are 1-based, as the programs count them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host made of memory for in-process tests: a virtual screen, a scripted keyboard, a virtual
 // clock, and captured console output, so that no test needs a terminal or real waiting.
 #pragma once

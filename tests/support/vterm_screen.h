@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal emulator in memory (libvterm) that a terminal's bytes are fed to, the renderer's
 // output or a program's on a pseudo-terminal, so that tests check what a terminal shows rather
 // than which bytes were sent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File services on the emulated DOS: every outcome a result code, the critical-error vector as it
 // was before each call, and DOS never asking the user anything.
 #include "toolkit/files.h"

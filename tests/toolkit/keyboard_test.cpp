@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Type-ahead stuffing, key polling, pauses by the tick counter and the initial video mode.
 #include "toolkit/keyboard.h"
 

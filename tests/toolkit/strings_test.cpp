@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-place text helpers: number fields, trimming, rotating, lengths.
 #include "toolkit/strings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Direct video output, screen reading, boxes and window clearing on the emulated adapters.
 #include "toolkit/video.h"
 

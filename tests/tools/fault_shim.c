@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Preloaded into a tool under test (LD_PRELOAD): records the tool's file steps and makes chosen
  * ones fail or wait, as a full disk, a file system without links or a signal at the wrong moment
  * would. Set by the environment:

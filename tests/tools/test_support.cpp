@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the tool tests.
 #include "test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the tool tests: files, EXE parsing, running a tool binary, splitting rows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command interpreter: "command.com /C NAME ARGUMENTS..." runs the program NAME, found on
 // the search path as DOS matches names, with the arguments as they stand, and ends with its exit
 // code. A program it cannot find, or cannot start, is "Bad command or file name" and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Maps a DOS-style file name onto the host file system, as the emulated DOS does.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS EXE ("MZ") file header, as the loader reads it from the start of the file.
 #pragma once
 

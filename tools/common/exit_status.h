@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a run of LZEXE, UNLZEXE, UPACKEXE or COMTOEXE ends, as the exit status a calling script
 // sees. Each number means one thing in all four programs; --help and --version end with 0, or
 // with 74 when standard output would not take the answer (hostopts/standard_options.h).

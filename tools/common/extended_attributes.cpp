@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extended attributes through the open file, never through a name.
 #include "tools/common/extended_attributes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended attributes of a file (user.DOSATTRIB among them), read from the file a tool
 // works on and given to the file it writes in its place or makes from it.
 #pragma once

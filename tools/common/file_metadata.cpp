@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owner, group, permissions, attributes and date from one file to another.
 #include "tools/common/file_metadata.h"
 

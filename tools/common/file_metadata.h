@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a file that a tool writes takes over from the file it comes from: LZEXE's and UPACKEXE's
 // program from the program it replaces, UNLZEXE's from the compressed program, COMTOEXE's from
 // the COM program. It gets that file's owner and group, its permission bits, its extended

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts of failed file steps.
 #include "tools/common/file_result.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outcome of a file step of the host-side DOS tools: success, with a value where the step
 // gives one, or what failed and the system's error number. Every file step of the tools reports
 // this way; the tools turn a failure into a row of their own.

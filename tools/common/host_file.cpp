@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file reading and the steps that make or replace a file through a temporary file.
 #include "tools/common/host_file.h"
 

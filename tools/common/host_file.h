@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of the host-side DOS tools. A tool reads a whole file, and writes its result beside
 // the file it makes or replaces and then gives it that file's name, so that a failure or a
 // termination signal never leaves a half-written program and there is no moment at which the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a tool prints for its screen: every line goes out through the one escape rule for host
 // text (dosname/path_text.h), so that no byte of a name the tool was given, or of a file it read,
 // reaches a terminal as a control sequence. Under PACKDESK the names are DOS names and nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Closed standard descriptors held with /dev/null.
 #include "tools/common/standard_descriptors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard descriptors of a tool that was started with one of them closed.
 #pragma once
 

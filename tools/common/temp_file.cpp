@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temporary files and the registry of their names that the termination signals' handler reads.
 // The registry is changed only while the termination signals are held, so the handler never
 // sees an entry half written; the handler itself calls only async-signal-safe functions.

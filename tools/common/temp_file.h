@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary file that a tool writes beside the file it makes or replaces, and then gives that
 // file's name. While it has its temporary name (".dostool." and six random characters), a
 // termination signal removes it before it ends the tool, and so does the end of the object.

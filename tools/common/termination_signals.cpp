@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holding the termination signals back with the process's signal mask.
 #include "tools/common/termination_signals.h"
 

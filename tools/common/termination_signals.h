@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals that end a tool from outside: SIGINT, SIGTERM, SIGHUP and SIGQUIT, and SIGXFSZ,
 // which ends it when a write goes past the file size limit it was started with.
 #pragma once

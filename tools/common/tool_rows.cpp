@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows on standard output.
 #include "tools/common/tool_rows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows that UPACKEXE and COMTOEXE print on the screen, and how each kind of ending ends.
 #pragma once
 

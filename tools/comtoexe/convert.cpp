@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of a COM program image into an EXE file.
 #include "tools/comtoexe/convert.h"
 

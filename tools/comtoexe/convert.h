@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of a COM program image into an EXE file that DOS starts the same way: loaded right
 // behind its PSP, with CS = DS = ES = SS = PSP, IP = 0100h and SP = FFFEh.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COMTOEXE NAME.COM NAME.EXE: writes NAME.EXE, an EXE file that runs the COM program NAME.COM,
 // with the COM file's metadata. A file that already is an EXE file, one too large for a COM
 // program (refused by its size, unread), a missing file or an existing target (a symbolic link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LZEXE NAME: compresses NAME.EXE in place.
 #include <termios.h>
 #include <unistd.h>

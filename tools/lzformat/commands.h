@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two command-line programs, as functions over streams so that they can be driven in tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain EXE files: the header checks DOS's loader relies on, and the writer.
 #include "tools/lzformat/exe_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing plain DOS EXE files: header, relocations, load image and trailing data.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks over a decoded LZEXE program and the header it came with.
 #include "tools/lzformat/integrity.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a file is a whole, self-consistent LZEXE program: its stream decodes exactly to its
 // end, its relocations fall inside the image, and its header agrees with its data block.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte layouts and limits of LZEXE-compressed programs, versions 0.90 and 0.91. The layout that
 // identification shares (tags, decompressor segment, data block) is formats/lzexe.h's, here
 // under the names the compressor and the decompressor use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Match finding over hash chains, and the greedy and bit-optimal parses built on it.
 #include "tools/lzformat/lz_parse.h"
 

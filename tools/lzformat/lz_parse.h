@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the tokens that cover a load image.
 #pragma once
 

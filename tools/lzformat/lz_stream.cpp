@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit stream coder. The flag words interleave with the bytes exactly where the decompressor
 // reads them: a new flag word is read as soon as the last bit of the previous one is taken.
 #include "tools/lzformat/lz_stream.h"

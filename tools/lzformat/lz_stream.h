@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LZ bit stream of LZEXE-compressed programs: tokens to bytes and back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LZEXE: checks the file, asks about overlays and EXEPACK, compresses and replaces the file.
 #include <cstring>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LZEXE program layout.
 //
 // Memory while the decompressor runs, in paragraphs from the load segment (P = packed stream,

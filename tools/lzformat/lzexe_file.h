@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole LZEXE-compressed programs: making one from an EXE file and undoing it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // French report rows of LZEXE.
 #include "tools/lzformat/lzexe_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows LZEXE writes. Each is one screen row of at most kRowColumns columns, in UTF-8; the
 // phrases and the positions of the numbers in them are what callers that read the screen back
 // rely on (tokens counted at blanks from the first non-blank character). An error that does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file's problem as the way the run ends.
 #include "tools/lzformat/problem_status.h"
 

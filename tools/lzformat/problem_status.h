@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How LZEXE and UNLZEXE end on a problem found in a file.
 #pragma once
 

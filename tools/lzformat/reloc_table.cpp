@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Relocation table coders.
 #include "tools/lzformat/reloc_table.h"
 

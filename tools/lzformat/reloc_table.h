@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The relocation tables that LZEXE keeps in its decompressor segment.
 #pragma once
 

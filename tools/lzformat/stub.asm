@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Decompressor placed in front of a compressed program (8086 real mode, DOS EXE entry).
 ;
 ; Load image of a compressed program, at load segment L:

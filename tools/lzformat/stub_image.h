@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The assembled decompressor that heads the decompressor segment of a compressed program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UNLZEXE: decompresses an LZEXE 0.90 or 0.91 program into a new file, once the program has
 // passed the checks of --test: a program that cannot be proven whole is never written.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UNLZEXE --test: one line per file, nothing written.
 #include <cstring>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decode-and-compare of a freshly written compressed program.
 #include "tools/lzformat/verify.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LZEXE's proof of what it wrote: the compressed file, read back from disk and decoded, set
 // against the program it was made from.
 #pragma once

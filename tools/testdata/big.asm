@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; BIG.EXE: a load image larger than 64 KiB, with a segment above the first 64 KiB that holds
 ; relocated far pointers. Checks its data blocks against the pattern they were built from.
 ; Exit code 7.

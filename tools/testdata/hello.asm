@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; HELLO.COM: a COM program that reports what a COM program may rely on at start: CS, DS, ES and SS
 ; all hold the PSP segment, SP is FFFEh, the command tail sits at PSP:0081h. It also checks a data
 ; block at the end of its image, so a cut-off image shows. Exit code 2.

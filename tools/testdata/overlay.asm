@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; OVERLAY.EXE: a program whose file carries data behind its load image, as programs with internal
 ; overlays do. The program itself never reads that data. Exit code 4.
 %include "mz.inc"

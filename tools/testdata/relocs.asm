@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; RELOCS.EXE: six segments that reach each other only through segment values fixed up by the loader.
 ; Prints what it reached, exit code 3.
 %include "mz.inc"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-only EXEPACK packer: turns a DOS EXE file into the packed form (packed data, variables
 // block, unpacker, relocation table) so that the unpacker has inputs made by the project.
 //
@@ -158,7 +159,9 @@ void PutWord(Bytes& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-Bytes Build(const Bytes& stub, const ExeFile& exe, uint16_t skip_len) {
+// The size of the unpacker's variables block, from where its "RB" signature stands; checks that
+// the unpacker ends with its message and takes the skip length.
+uint32_t VariablesSize(const Bytes& stub, uint16_t skip_len) {
   const std::string_view message = formats::kExepackMessage;
   uint32_t vars_size = 0;
   if (std::memcmp(stub.data() + formats::kExepackVarsShort - 2, "RB", 2) == 0) {
@@ -176,7 +179,43 @@ Bytes Build(const Bytes& stub, const ExeFile& exe, uint16_t skip_len) {
   if (vars_size == formats::kExepackVarsShort && skip_len != 1) {
     throw std::runtime_error("skip length needs the 18-byte variables block");
   }
+  return vars_size;
+}
 
+// Where the packed program's parts lie, in paragraphs.
+struct PackedLayout {
+  uint32_t packed_paras;  // the packed image
+  uint32_t dest_len;      // the unpacked image
+  uint32_t area_paras;    // the unpacker with its variables and relocation groups
+};
+
+// The packed program's header: entry in the unpacker, its stack behind it, the memory the
+// unpacked image and the unpacker need.
+tools::ExeHeader PackedHeader(const ExeFile& exe, const PackedLayout& l, uint32_t vars_size,
+                              uint32_t image_bytes) {
+  const uint32_t stub_memory = Paragraphs(l.area_paras * tools::kParagraph + kStubStackBytes);
+  const uint32_t needed = l.dest_len + std::max<uint32_t>(exe.header.min_alloc, stub_memory);
+  const uint32_t image_paras = Paragraphs(image_bytes);
+  if (needed > 0xFFFF + image_paras) throw std::runtime_error("program too large");
+
+  tools::ExeHeader h{};
+  std::memcpy(h.signature, "MZ", 2);
+  const uint32_t file_size = static_cast<uint32_t>(sizeof h) + image_bytes;
+  h.last_page_bytes = static_cast<uint16_t>(file_size % tools::kPageSize);
+  h.pages = static_cast<uint16_t>((file_size + tools::kPageSize - 1) / tools::kPageSize);
+  h.header_paras = static_cast<uint16_t>(sizeof h / tools::kParagraph);
+  h.min_alloc = static_cast<uint16_t>(needed > image_paras ? needed - image_paras : 0);
+  h.max_alloc = std::max(exe.header.max_alloc, h.min_alloc);
+  h.ss = static_cast<uint16_t>(l.packed_paras);
+  h.sp = static_cast<uint16_t>(l.area_paras * tools::kParagraph + kStubStackBytes);
+  h.ip = static_cast<uint16_t>(vars_size);
+  h.cs = static_cast<uint16_t>(l.packed_paras);
+  h.reloc_offset = static_cast<uint16_t>(sizeof h - sizeof h.packer_id);
+  return h;
+}
+
+Bytes Build(const Bytes& stub, const ExeFile& exe, uint16_t skip_len) {
+  const uint32_t vars_size = VariablesSize(stub, skip_len);
   Bytes area = stub;
   for (const std::vector<uint16_t>& group : exe.groups) {
     PutWord(area, static_cast<uint16_t>(group.size()));
@@ -185,11 +224,11 @@ Bytes Build(const Bytes& stub, const ExeFile& exe, uint16_t skip_len) {
 
   Bytes image = Pack(exe.image);
   image.resize(image.size() + (skip_len - 1u) * tools::kParagraph, 0);
-  const uint32_t packed_paras = static_cast<uint32_t>(image.size()) / tools::kParagraph;
-  const uint32_t dest_len = static_cast<uint32_t>(exe.image.size()) / tools::kParagraph;
-  const uint32_t area_paras = Paragraphs(static_cast<uint32_t>(area.size()));
+  const PackedLayout layout{.packed_paras = static_cast<uint32_t>(image.size()) / tools::kParagraph,
+                            .dest_len = static_cast<uint32_t>(exe.image.size()) / tools::kParagraph,
+                            .area_paras = Paragraphs(static_cast<uint32_t>(area.size()))};
   // The unpacker moves itself behind the unpacked image; the old copy must not overlap the new.
-  if (packed_paras + area_paras > dest_len) {
+  if (layout.packed_paras + layout.area_paras > layout.dest_len) {
     throw std::runtime_error("image does not shrink enough to be packed");
   }
 
@@ -199,32 +238,14 @@ Bytes Build(const Bytes& stub, const ExeFile& exe, uint16_t skip_len) {
   vars.exepack_size = static_cast<uint16_t>(area.size());
   vars.real_sp = exe.header.sp;
   vars.real_ss = exe.header.ss;
-  vars.dest_len = static_cast<uint16_t>(dest_len);
+  vars.dest_len = static_cast<uint16_t>(layout.dest_len);
   vars.skip_len = skip_len;
   std::memcpy(area.data(), &vars, vars_size - 2);
   image.insert(image.end(), area.begin(), area.end());
 
-  const uint32_t stub_memory = Paragraphs(area_paras * tools::kParagraph + kStubStackBytes);
-  const uint32_t needed = dest_len + std::max<uint32_t>(exe.header.min_alloc, stub_memory);
-  const uint32_t image_paras = Paragraphs(static_cast<uint32_t>(image.size()));
-  if (needed > 0xFFFF + image_paras) throw std::runtime_error("program too large");
-
-  tools::ExeHeader h{};
-  std::memcpy(h.signature, "MZ", 2);
-  const uint32_t header_size = sizeof h;
-  const uint32_t file_size = header_size + static_cast<uint32_t>(image.size());
-  h.last_page_bytes = static_cast<uint16_t>(file_size % tools::kPageSize);
-  h.pages = static_cast<uint16_t>((file_size + tools::kPageSize - 1) / tools::kPageSize);
-  h.header_paras = static_cast<uint16_t>(header_size / tools::kParagraph);
-  h.min_alloc = static_cast<uint16_t>(needed > image_paras ? needed - image_paras : 0);
-  h.max_alloc = std::max(exe.header.max_alloc, h.min_alloc);
-  h.ss = static_cast<uint16_t>(packed_paras);
-  h.sp = static_cast<uint16_t>(area_paras * tools::kParagraph + kStubStackBytes);
-  h.ip = static_cast<uint16_t>(vars_size);
-  h.cs = static_cast<uint16_t>(packed_paras);
-  h.reloc_offset = static_cast<uint16_t>(sizeof h - sizeof h.packer_id);
-
-  Bytes out(header_size);
+  const tools::ExeHeader h =
+      PackedHeader(exe, layout, vars_size, static_cast<uint32_t>(image.size()));
+  Bytes out(sizeof h);
   std::memcpy(out.data(), &h, sizeof h);
   out.insert(out.end(), image.begin(), image.end());
   out.insert(out.end(), exe.trailer.begin(), exe.trailer.end());

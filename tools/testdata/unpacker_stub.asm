@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The unpacker that the test packer puts at the end of a packed program. Assembled twice: plain for
 ; the 16-byte variables block, with -DHEADER18 for the 18-byte block that carries skip_len.
 ;

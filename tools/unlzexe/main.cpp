@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UNLZEXE NAME.EXE TARGET.EXE: decompresses an LZEXE-compressed program.
 // UNLZEXE --test FILE...: checks compressed programs, given as host paths, without writing.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UPACKEXE NAME: unpacks the EXEPACK-packed program NAME.EXE. The unpacked program becomes
 // NAME.EXE, with the packed one's metadata, and the packed one is kept as NAME.OLD. Data behind
 // the packed image is reported and not copied. Nothing is changed when the file cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unpacking of programs packed by Microsoft EXEPACK, in memory.
 #include "tools/upackexe/unpack.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unpacking of programs packed by Microsoft EXEPACK, in memory: from the packed file's bytes to
 // the bytes of an ordinary EXE file with the same load image, registers and relocations.
 #pragma once

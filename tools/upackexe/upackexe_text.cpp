@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts that UPACKEXE prints.
 #include "tools/upackexe/upackexe_text.h"
 

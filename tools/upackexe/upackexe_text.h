@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts that UPACKEXE prints (French, UTF-8). Rows that another program reads back from the
 // screen stay within 80 columns.
 #pragma once

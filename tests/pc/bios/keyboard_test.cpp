@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The type-ahead buffer as a program and the BIOS both see it, and how typed keys get into it.
 #include "pc/bios/keyboard.h"
 

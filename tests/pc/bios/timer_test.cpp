@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time of day as the BIOS tick count, over the virtual clock and the host's.
 #include "pc/bios/timer.h"
 

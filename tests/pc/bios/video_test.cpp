@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS video services over the emulated adapter, and when they take the terminal over.
 #include "pc/bios/video.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hidden, system and archive in the user.DOSATTRIB extended attribute, in the text form an SMB
 // server reads; read-only in the host write permission.
 #include <gtest/gtest.h>

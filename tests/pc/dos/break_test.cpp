@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ctrl-C and Ctrl-Break at a DOS call: the system's own break handler ends the program with exit
 // code 255, a program's handler that returns lets the call go on.
 #include <gtest/gtest.h>

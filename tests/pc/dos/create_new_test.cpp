@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Create-new (5Bh) and the removal of a claimed file only while its name still holds it.
 #include <gtest/gtest.h>
 

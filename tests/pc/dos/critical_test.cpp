@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host conditions that DOS reports through the critical-error handler (interrupt 24h): the
 // program's handler and its answers, and DOS's own prompt while the program has none.
 #include <gtest/gtest.h>

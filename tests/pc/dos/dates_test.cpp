@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file's date and time (functions 5700h and 5701h) against the host modification time, in
 // local time; a date set on a handle reaches the file when the handle is closed.
 #include <fcntl.h>

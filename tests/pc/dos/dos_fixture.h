@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh machine working in a fresh temporary directory, which the test leaves again (and
 // removes) at its end.
 #pragma once

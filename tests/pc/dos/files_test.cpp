@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handles: open, create, read, write, seek, close, device information, the standard handles and
 // the read-only attribute.
 #include <fcntl.h>

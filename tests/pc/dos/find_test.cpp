@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directory searches: DOS's wildcard rules, the attribute filter, "." and "..", long host names,
 // and find-next going on from the record.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host names that code page 437 cannot spell, or that hold what a DOS name cannot: DOS reports
 // them with stand-ins, and every service takes that very name back to that very host entry.
 #include <gtest/gtest.h>

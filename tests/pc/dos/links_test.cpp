@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Symbolic links, which DOS does not have: read through, never changed through.
 #include <gtest/gtest.h>
 #include <sys/xattr.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the DOS layer learns ahead of the program to spare host lookups: attribute records kept
 // while an entry is unchanged, directory entries looked up a batch ahead (on helper threads for a
 // large directory), and the attribute call opening the file for the open that follows it. None

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS names on the host: drive letters, separators, "." and "..", letter case, long and non-ASCII
 // host names, and the names a DOS program must be refused.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a program writes to standard output crosses to the host as text: code page 437 becomes
 // UTF-8, CR LF BEL BS TAB stay controls, every other control byte shows as its glyph, and a
 // full non-blocking pipe is waited out. A failed write maps to the run-time error that ends it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key words to terminal bytes and back for the input of a child program.
 #include "pc/exec/child_keys.h"
 

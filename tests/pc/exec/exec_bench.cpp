@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures, not a test: the median time of a trivial child (`true`) run through DOS function
 // 4B00h, directly and through the command interpreter, against the same child under
 // `script -qec true /dev/null`, util-linux's pseudo-terminal runner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The child program of the program-execution tests. The first argument picks what it does:
 //   say WORDS...    writes the words, blank-separated, and a line end
 //   part WORDS...   the same without the line end

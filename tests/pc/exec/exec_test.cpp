@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program execution through DOS function 4B00h with a real child on a pseudo-terminal, checked
 // on the test machine's screen and type-ahead buffer.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes the renderer sends for the frames a full-screen program typically produces: an unchanged
 // frame, one changed cell, and a full repaint of a work frame with a message box. Prints the
 // figures with their goals; it is a measurement, not a test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal bytes to PC key words, as the keyboard of a US-layout PC gives them.
 #include "pc/host/keymap.h"
 

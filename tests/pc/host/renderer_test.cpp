@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's output as a terminal shows it: fed to a terminal emulator and read back.
 #include "pc/host/renderer.h"
 

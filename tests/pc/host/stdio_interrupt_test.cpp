@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGINT on the host without a terminal: the Ctrl-C key at the next key check while the program
 // writes lines, the end of the program once the screen is taken over or when a second one comes
 // before the first was taken; an ignored SIGINT stays ignored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program on the emulated PC for the terminal tests, run on a pseudo-terminal or without
 // one. The first word of its command line picks what it does:
 //   paint  paints "READY" on row 1, text on row 3 and "TITLE" on row 25, puts the cursor on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal host as a user meets it: a small program on a pseudo-terminal, its screen read
 // back through a terminal emulator, its keys typed into the terminal, and the terminal's modes
 // checked after every way the program can end.

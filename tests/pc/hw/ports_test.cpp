@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CRT status port, the speaker ports and the interrupt flag.
 #include "pc/hw/ports.h"
 

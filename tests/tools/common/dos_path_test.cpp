@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS names on a case-sensitive host.
 #include "tools/common/dos_path.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four tools' exit statuses as a calling script sees them: one number for each kind of
 // ending, the same in every tool, and each manual page's EXIT STATUS listing exactly those.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one rule for what a tool's result takes over from its source, in process: owner and group
 // where the process may give them, the mode never wider than the source's (set-id bits only with
 // the owner or group that held them), every readable extended attribute and the modification

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four tools as programs, with the fault shim preloaded: a tool killed while it writes, or
 // whose rename fails, leaves the user's program whole under its own name and no temporary file;
 // a backup is a second link; a program that is a symbolic link is refused with nothing changed.

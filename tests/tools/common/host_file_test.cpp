@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tools' file helpers in process: what a read accepts, and that making or replacing a file
 // neither writes through a symbolic link nor leaves a temporary file.
 #include "tools/common/host_file.h"

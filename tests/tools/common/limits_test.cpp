@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four tools at their limits, as programs: a file larger than any DOS program is refused by
 // its size before it is read, an allocation failure is reported with status 2 (and UNLZEXE
 // --test still gives the next file its line), and --test's lines that standard output does not

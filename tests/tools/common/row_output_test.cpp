@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four tools as programs, named a file whose name holds terminal controls: what they print
 // holds none of them.
 #include <gtest/gtest.h>

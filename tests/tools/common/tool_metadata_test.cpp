@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four tools as programs: the file each writes takes over the owner, group, mode, extended
 // attributes and modification time of the file it comes from (LZEXE's and UPACKEXE's program
 // its own, UNLZEXE's target the compressed program's, COMTOEXE's EXE file the COM file's), and an

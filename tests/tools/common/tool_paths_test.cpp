@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four tools on names from a Linux tree: directories with dots in their names, repeated
 // slashes, "./" and "../", and a last component with two dots. Each tool's extension rule looks
 // at the last component only: LZEXE adds .EXE to a last component without a dot (an extension

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COMTOEXE as a program: names, files left behind, messages and exit codes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of COM images into EXE files in memory.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds the decoder fuzzer with clang: cmake -DCLANGXX=... -DOUTPUT=... -DSOURCES=a|b
 # -DINCLUDES=x|y -P build_fuzzer.cmake
 string(REPLACE "|" ";" SOURCES "${SOURCES}")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LZEXE and UNLZEXE as the front end runs them: in a directory of files, with answer lines on
 // standard input, reading the report back row by row.
 #include "tools/lzformat/commands.h"

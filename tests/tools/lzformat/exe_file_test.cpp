@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain EXE files: the header checks, and the writer's layout.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for everything that reads untrusted bytes: whole compressed files, the bit
 // stream, both relocation tables and the EXE parser. Inputs that parse are pushed on through
 // the writers and the compressor, whose results must read back unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UNLZEXE --test over sound and damaged compressed programs, and the names it prints.
 #include <gtest/gtest.h>
 

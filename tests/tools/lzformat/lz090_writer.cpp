@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 0.90 layout for decoder tests.
 #include "lz090_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-only writer of the LZEXE 0.90 layout, so that the 0.90 decoder has inputs to read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compressed programs: the 0.91 layout field by field, round trips, the 0.90 reader, and the
 // refusals of both directions.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LZEXE's rows: each phrase on its own row with the numbers at the word positions the front end
 // reads, no row wider than the screen, and no phrase where it does not belong.
 #include "tools/lzformat/lzexe_text.h"

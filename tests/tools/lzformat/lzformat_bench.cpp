@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compression benchmark: stream sizes of the greedy parse, the shipped parse and the bit-optimal
 // reference parse (every match candidate in the window), with the shipped compressor's speed and
 // what LZEXE's proof of the written file (read back, decode, compare) costs beside it.

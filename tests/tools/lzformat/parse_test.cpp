@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parser: the optimal parse against an exhaustive search of every (length, distance) choice,
 // and the order greedy >= shipped >= reference on program-like data.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LZEXE proves what it wrote: a compressed file that does not decode to the original never
 // replaces it.
 #include "tools/lzformat/verify.h"

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; RANDOM.EXE: a 200 KiB load image whose middle is 100000 bytes of noise, so that the packed
 ; stream itself is longer than 64 KiB, between zero blocks that unpack far ahead of their
 ; stream. Prints its entry registers and command tail, a checksum over all blocks, and what it reaches through

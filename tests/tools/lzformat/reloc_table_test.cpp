@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Relocation tables: the 0.91 gap coding byte for byte, round trips, and refusals of both
 // decoders.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Front-end style reading of report rows.
 #include "screen_rows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading LZEXE's report the way the front end reads it back from the screen.
 #pragma once
 

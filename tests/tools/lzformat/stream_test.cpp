@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit stream: exact bit and byte order against hand-made streams, round trips over every parse,
 // the in-place margin, and the decoder's refusals.
 #include <gtest/gtest.h>

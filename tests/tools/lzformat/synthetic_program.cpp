@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Synthetic program images: a small instruction vocabulary with skewed frequencies and random
 // operands gives about the redundancy of compiled code.
 #include "synthetic_program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deterministic stand-ins for real DOS programs, for tests and the benchmark.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UNLZEXE program's command line: --test before anything else, -- ending the options, and
 // the DOS form as the front end calls it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UNLZEXE proves before it writes: damaged variants of one compressed program (cut short, a byte
 // of the stream, of the relocation table or of the header and data block flipped), each either
 // refused with status 2 and the empty target left as it was, or written whole: what it wrote is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unpacking of EXEPACK files in memory: the project's packed test programs, small hand-made files
 // for each command and field, and damaged files.
 #include <gtest/gtest.h>
