@@ -6,18 +6,9 @@
 
 namespace packdesk {
 
-namespace {
-
-constexpr int16_t kOpenExisting = 0;  // FileOpen: open a file that exists
-constexpr int16_t kReadAccess = 0;    // DOS open access byte: read only
-constexpr int16_t kStampRead = 1;     // FileStamp: read the date and time
-constexpr int16_t kStampWrite = 2;    // FileStamp: set them
-
-}  // namespace
-
 void OpenForReading(std::string& name, int16_t& handle, int16_t& result) {
   int16_t mode = kOpenExisting;
-  int16_t access = kReadAccess;
+  int16_t access = kAccessRead;
   int16_t attributes = 0;
   FileOpen(mode, name, access, attributes, handle, result);
 }
@@ -25,7 +16,7 @@ void OpenForReading(std::string& name, int16_t& handle, int16_t& result) {
 void CloseFile(int16_t& handle) {
   std::string close;  // the empty name asks for the close
   int16_t mode = kOpenExisting;
-  int16_t access = kReadAccess;
+  int16_t access = kAccessRead;
   int16_t attributes = 0;
   int16_t result = 0;
   FileOpen(mode, close, access, attributes, handle, result);

@@ -22,15 +22,6 @@ constexpr int16_t kResultShortText = 2;
 constexpr int16_t kResultWriteProtect = 255;  // critical-error code 0, where it is told apart
 constexpr int16_t kResultDosError = 256;      // plus the DOS error code of the failed call
 
-// FileOpen's modes: 0 and 2 open with the access byte, 1 creates, 3 opens and goes to the
-// file's last byte.
-constexpr int16_t kOpenCreate = 1;
-constexpr int16_t kOpenAtLastByte = 3;
-// FileStamp's modes and the length of its texts, hh:mm:ss and mm/dd/yy.
-constexpr int16_t kStampRead = 1;
-constexpr int16_t kStampWrite = 2;
-constexpr size_t kStampTextLength = 8;
-
 // Positions of the two-character numbers in the time and date texts.
 constexpr size_t kFirstNumber = 0, kSecondNumber = 3, kThirdNumber = 6;
 // The DOS date word counts years from 1980, the date text from 1900.

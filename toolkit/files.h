@@ -12,6 +12,16 @@
 
 namespace packdesk {
 
+// FileOpen's modes: 0 and 2 open with the access byte (kAccessRead: read only), 1 creates, 3
+// opens and goes to the file's last byte. An empty name closes the handle.
+inline constexpr int16_t kOpenExisting = 0;
+inline constexpr int16_t kOpenCreate = 1;
+inline constexpr int16_t kOpenAtLastByte = 3;
+inline constexpr int16_t kAccessRead = 0;
+// FileStamp's modes and the length of its texts, hh:mm:ss and mm/dd/yy.
+inline constexpr int16_t kStampRead = 1;
+inline constexpr int16_t kStampWrite = 2;
+inline constexpr size_t kStampTextLength = 8;
 // FileAttrib's modes.
 inline constexpr int16_t kAttribRead = 1;
 inline constexpr int16_t kAttribWrite = 2;
