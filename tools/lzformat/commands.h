@@ -18,6 +18,9 @@ namespace lzformat {
 
 using tools::ExitStatus;
 
+// The name UNLZEXE's notices on standard error begin with.
+inline constexpr std::string_view kUnlzexeProgram = "unlzexe";
+
 // LZEXE NAME: compresses NAME.EXE (NAME as DOS gives it; an extension given is kept) in place.
 // Questions are answered by lines from `answers`; `echo_answers` writes the answer taken
 // behind the question (for input that is not typed on a terminal).

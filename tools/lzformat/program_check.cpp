@@ -36,6 +36,25 @@ ProgramCheck CheckProgram(const tools::SourceFile& file) {
   return check;
 }
 
+std::string_view StatusName(Finding finding) {
+  switch (finding) {
+    case Finding::kSound:
+      return "ok";
+    case Finding::kDamaged:
+      return "damaged";
+    case Finding::kNotLzexe:
+      return "not-lzexe";
+    case Finding::kUnreadable:
+      break;
+  }
+  return "unreadable";
+}
+
+std::string SoundProgramText(const ProgramCheck& check) {
+  return "LZEXE " + check.version + ", image " + std::to_string(check.program.exe.image.size()) +
+         " bytes";
+}
+
 std::string CannotRead(const tools::FileError& error) {
   const std::string why = error.error != 0 ? std::strerror(error.error) : "not a regular file";
   return "cannot read: " + why;

@@ -29,6 +29,12 @@ struct ProgramCheck {
 // Refuses a file larger than any DOS program unread, then reads the file and proves it.
 ProgramCheck CheckProgram(const tools::SourceFile& file);
 
+// The finding as the status of a record: "ok", "damaged", "not-lzexe", "unreadable".
+std::string_view StatusName(Finding finding);
+
+// What a sound program is: "LZEXE 0.91, image 5000 bytes".
+std::string SoundProgramText(const ProgramCheck& check);
+
 // "cannot read: " and the system's text, or, where the system said nothing, that the name is no
 // regular file.
 std::string CannotRead(const tools::FileError& error);

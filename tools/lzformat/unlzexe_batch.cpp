@@ -12,13 +12,8 @@
 namespace lzformat {
 namespace {
 
-constexpr std::string_view kProgram = "unlzexe";
-
-// The statuses of the records.
+// The statuses of the records besides those of the check (StatusName).
 constexpr std::string_view kDecompressed = "decompressed";
-constexpr std::string_view kDamaged = "damaged";
-constexpr std::string_view kNotLzexe = "not-lzexe";
-constexpr std::string_view kUnreadable = "unreadable";
 constexpr std::string_view kRefused = "refused";
 constexpr std::string_view kFailed = "failed";
 
@@ -45,26 +40,20 @@ std::string TargetRefusalText(tools::TargetRefusal refusal, const tools::SourceF
   return {};
 }
 
-// The record of a file whose check did not find it sound.
+// The record of a file whose check did not find it sound: a damaged file fails the batch, as it
+// fails a decompression.
 tools::FileOutcome NotSound(tools::FileOutcome outcome, ProgramCheck& check) {
-  switch (check.finding) {
-    case Finding::kNotLzexe:
-      return Ended(std::move(outcome), ExitStatus::kNothingDone, kNotLzexe,
-                   std::move(check.reason));
-    case Finding::kDamaged:
-      return Ended(std::move(outcome), ExitStatus::kFailed, kDamaged, std::move(check.reason));
-    case Finding::kSound:
-    case Finding::kUnreadable:
-      break;
-  }
-  return Ended(std::move(outcome), ExitStatus::kFailed, kUnreadable, std::move(check.reason));
+  const ExitStatus counts =
+      check.finding == Finding::kNotLzexe ? ExitStatus::kNothingDone : ExitStatus::kFailed;
+  return Ended(std::move(outcome), counts, StatusName(check.finding), std::move(check.reason));
 }
 
 tools::FileOutcome Decompress(const tools::BatchTarget& target, const std::string& name) {
   tools::FileOutcome outcome{.record = {.path = name}};
   const tools::FileResult<tools::SourceFile> source = tools::SourceFile::Open(name);
   if (!source.ok()) {
-    return Ended(std::move(outcome), ExitStatus::kFailed, kUnreadable, CannotRead(source.error()));
+    return Ended(std::move(outcome), ExitStatus::kFailed, StatusName(Finding::kUnreadable),
+                 CannotRead(source.error()));
   }
   const tools::TargetRefusal refusal = tools::RefusedTarget(target, name, source.value());
   if (refusal != tools::TargetRefusal::kNone) {
@@ -76,7 +65,7 @@ tools::FileOutcome Decompress(const tools::BatchTarget& target, const std::strin
   if (check.finding != Finding::kSound) return NotSound(std::move(outcome), check);
   const tools::FileResult<tools::FileMetadata> metadata = source.value().Metadata();
   if (!metadata.ok()) {
-    return Ended(std::move(outcome), ExitStatus::kFailed, kUnreadable,
+    return Ended(std::move(outcome), ExitStatus::kFailed, StatusName(Finding::kUnreadable),
                  CannotRead(metadata.error()));
   }
   const std::vector<uint8_t> result = WriteExe(check.program.exe);
@@ -87,8 +76,7 @@ tools::FileOutcome Decompress(const tools::BatchTarget& target, const std::strin
   tools::FileRecord& record = outcome.record;
   record.status = kDecompressed;
   record.image_size = check.program.exe.image.size();
-  record.summary = "decompressed, LZEXE " + record.version + ", image " +
-                   std::to_string(*record.image_size) + " bytes, file " +
+  record.summary = "decompressed, " + SoundProgramText(check) + ", file " +
                    std::to_string(result.size()) + " bytes";
   record.output = tools::ResultPath(target, name).string();
   return outcome;
@@ -107,7 +95,8 @@ ExitStatus RunUnlzexeBatch(const tools::BatchTarget& target, std::span<const std
           .record = {.path = name, .status = kFailed, .reason = "out of memory; nothing written"}};
     }
   };
-  return tools::RunFileBatch(files, format, tools::RecordFields::kBatch, step, kProgram, out);
+  return tools::RunFileBatch(files, format, tools::RecordFields::kBatch, step, kUnlzexeProgram,
+                             out);
 }
 
 }  // namespace lzformat

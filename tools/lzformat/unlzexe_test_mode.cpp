@@ -8,14 +8,6 @@
 namespace lzformat {
 namespace {
 
-constexpr std::string_view kProgram = "unlzexe";
-
-// The statuses of the records.
-constexpr std::string_view kOk = "ok";
-constexpr std::string_view kDamaged = "damaged";
-constexpr std::string_view kNotLzexe = "not-lzexe";
-constexpr std::string_view kUnreadable = "unreadable";
-
 // The record of one file, and how it counts: kDone sound, kNothingDone not sound, kFailed not
 // read or not checked.
 tools::FileOutcome CheckFile(const std::string& name) {
@@ -23,30 +15,27 @@ tools::FileOutcome CheckFile(const std::string& name) {
   tools::FileRecord& record = outcome.record;
   const tools::FileResult<tools::SourceFile> source = tools::SourceFile::Open(name);
   if (!source.ok()) {
-    record.status = kUnreadable;
+    record.status = StatusName(Finding::kUnreadable);
     record.reason = CannotRead(source.error());
     return outcome;
   }
   ProgramCheck check = CheckProgram(source.value());
-  record.reason = std::move(check.reason);
-  record.version = std::move(check.version);
+  record.status = StatusName(check.finding);
   switch (check.finding) {
     case Finding::kSound:
       outcome.counts = ExitStatus::kDone;
-      record.status = kOk;
       record.image_size = check.program.exe.image.size();
-      record.summary = "ok, LZEXE " + record.version + ", image " +
-                       std::to_string(*record.image_size) + " bytes";
+      record.summary = "ok, " + SoundProgramText(check);
       break;
     case Finding::kDamaged:
     case Finding::kNotLzexe:
       outcome.counts = ExitStatus::kNothingDone;
-      record.status = check.finding == Finding::kDamaged ? kDamaged : kNotLzexe;
       break;
     case Finding::kUnreadable:
-      record.status = kUnreadable;
       break;
   }
+  record.reason = std::move(check.reason);
+  record.version = std::move(check.version);
   return outcome;
 }
 
@@ -54,9 +43,10 @@ tools::FileOutcome CheckFileWithinMemory(const std::string& name) {
   try {
     return CheckFile(name);
   } catch (const std::bad_alloc&) {
-    return {
-        .counts = ExitStatus::kFailed,
-        .record = {.path = name, .status = kUnreadable, .reason = "cannot check: out of memory"}};
+    return {.counts = ExitStatus::kFailed,
+            .record = {.path = name,
+                       .status = StatusName(Finding::kUnreadable),
+                       .reason = "cannot check: out of memory"}};
   }
 }
 
@@ -65,7 +55,7 @@ tools::FileOutcome CheckFileWithinMemory(const std::string& name) {
 ExitStatus RunUnlzexeTest(std::span<const std::string> files, std::ostream& out,
                           tools::RecordFormat format) {
   return tools::RunFileBatch(files, format, tools::RecordFields::kCheck, &CheckFileWithinMemory,
-                             kProgram, out);
+                             kUnlzexeProgram, out);
 }
 
 }  // namespace lzformat

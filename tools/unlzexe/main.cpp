@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::string_view kProgram = "unlzexe";
+using lzformat::kUnlzexeProgram;
 constexpr std::string_view kTestOption = "test";
 constexpr std::string_view kFormatOption = "format";
 constexpr std::string_view kOutputDirOption = "output-dir";
@@ -92,7 +92,7 @@ std::variant<HostRequest, std::string> ReadRequest(const hostopts::CommandLine& 
 int RunHostMode(const HostRequest& request, const std::vector<std::string>& files) {
   if (const auto* target = std::get_if<tools::BatchTarget>(&request.mode)) {
     if (files.empty()) {
-      return hostopts::RefuseCommandLine(kProgram, "no FILE to decompress", kHelp, stderr);
+      return hostopts::RefuseCommandLine(kUnlzexeProgram, "no FILE to decompress", kHelp, stderr);
     }
     return tools::ExitCode(lzformat::RunUnlzexeBatch(*target, files, request.format, std::cout));
   }
@@ -124,14 +124,15 @@ int main(int argc, char** argv) {
                                                                 {kOutputDirOption, true},
                                                                 {kInPlaceOption, false}}),
                                  hostopts::UnknownOption::kError);
-  if (!line.error.empty()) return hostopts::RefuseCommandLine(kProgram, line.error, kHelp, stderr);
+  if (!line.error.empty())
+    return hostopts::RefuseCommandLine(kUnlzexeProgram, line.error, kHelp, stderr);
   if (std::optional<int> answered =
-          hostopts::AnswerStandardOptions(line, kProgram, kHelp, stdout)) {
+          hostopts::AnswerStandardOptions(line, kUnlzexeProgram, kHelp, stdout)) {
     return *answered;
   }
   const std::variant<HostRequest, std::string> request = ReadRequest(line);
   if (const auto* refusal = std::get_if<std::string>(&request)) {
-    return hostopts::RefuseCommandLine(kProgram, *refusal, kHelp, stderr);
+    return hostopts::RefuseCommandLine(kUnlzexeProgram, *refusal, kHelp, stderr);
   }
   const HostRequest& host = std::get<HostRequest>(request);
   if (std::holds_alternative<std::monostate>(host.mode)) return RunDosForm(line.words);
