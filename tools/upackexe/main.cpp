@@ -160,7 +160,7 @@ constexpr std::string_view kOutputDirOption = "output-dir";
 constexpr std::string_view kInPlaceOption = "in-place";
 
 constexpr std::string_view kHelp =
-    R"(Usage: upackexe NAME                  unpack NAME.EXE, keeping the packed program as NAME.OLD
+    R"(Usage: upackexe NAME                      unpack NAME.EXE, keeping the packed one as NAME.OLD
        upackexe --output-dir=DIR FILE...  unpack each FILE into DIR
        upackexe --in-place FILE...        unpack each FILE in its own place, keeping no copy
 
