@@ -10,7 +10,8 @@
  *                           file system has no room left for attributes
  *   FAULT_STOP_AT=CALL      the first fsync, link or rename writes a byte to FAULT_READY_FD and
  *                           then waits until FAULT_GO_FD is closed at the other end, before it
- *                           does its work */
+ *                           does its work
+ *   FAULT_STOP_SKIP=N       ... the first but N: that many such calls go through first */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -46,8 +47,14 @@ static void Log(const char* call, const char* first, const char* second) {
 
 static void StopAt(const char* call) {
   static int stopped = 0;
+  static int skipped = 0;
   const char* at = getenv("FAULT_STOP_AT");
   if (stopped || at == NULL || strcmp(at, call) != 0) return;
+  const char* skip = getenv("FAULT_STOP_SKIP");
+  if (skip != NULL && skipped < atoi(skip)) {
+    ++skipped;
+    return;
+  }
   stopped = 1;
   const int ready = atoi(getenv("FAULT_READY_FD") ? getenv("FAULT_READY_FD") : "-1");
   const int go = atoi(getenv("FAULT_GO_FD") ? getenv("FAULT_GO_FD") : "-1");

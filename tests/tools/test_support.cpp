@@ -274,6 +274,7 @@ std::vector<std::string> FaultEnvironment(const Faults& faults, const std::strin
   if (!faults.fail_unlink.empty()) env.push_back("FAULT_FAIL_UNLINK=" + faults.fail_unlink);
   if (faults.no_links) env.push_back("FAULT_NO_LINKS=1");
   if (!faults.stop_at.empty()) env.push_back("FAULT_STOP_AT=" + faults.stop_at);
+  if (faults.stop_skip != 0) env.push_back("FAULT_STOP_SKIP=" + std::to_string(faults.stop_skip));
   if (!faults.fail_attribute.empty()) {
     env.push_back("FAULT_FAIL_ATTRIBUTE=" + faults.fail_attribute);
   }

@@ -90,6 +90,7 @@ struct Faults {
   std::string fail_unlink = {};     // removing a file of this name fails
   bool no_links = false;            // link() fails, as on a file system without links
   std::string stop_at = {};         // "fsync", "link" or "rename": the first such call waits ...
+  int stop_skip = 0;                // ... (the first but this many) ...
   int signal = 0;                   // ... while the tool is sent this signal, then goes on
   int ignored_signal = 0;           // the tool starts with this signal ignored, as under nohup
   std::string fail_attribute = {};  // giving a file the extended attribute of this name fails

@@ -16,6 +16,7 @@
 #include "tools/lzformat/exe_file.h"
 #include "tools/lzformat/integrity.h"
 #include "tools/lzformat/lzexe_file.h"
+#include "tools/lzformat/program_check.h"
 
 namespace lzformat {
 namespace {
@@ -91,8 +92,7 @@ std::optional<ExitStatus> ReadProven(std::string_view source, ProvenSource& prov
 void Report(std::string_view source, std::string_view target, const UnpackedProgram& unpacked,
             size_t file_bytes, std::ostream& out) {
   const tools::ExeHeader& h = unpacked.exe.header;
-  out << kHead << source << " (LZEXE " << (unpacked.version == LzVersion::k090 ? "0.90" : "0.91")
-      << ") -> " << target << '\n'
+  out << kHead << source << " (LZEXE " << VersionName(unpacked.version) << ") -> " << target << '\n'
       << "Image " << unpacked.exe.image.size() << " bytes, " << unpacked.exe.relocations.size()
       << " relocations, entry " << Hex4(h.cs) << ':' << Hex4(h.ip) << ", stack " << Hex4(h.ss)
       << ':' << Hex4(h.sp) << ".\n"

@@ -4,13 +4,19 @@
 // the packed image is reported and not copied. Nothing is changed when the file cannot be
 // unpacked, is a symbolic link, has other hard links, is larger than any DOS program, or
 // NAME.OLD already exists.
+// UPACKEXE --output-dir=DIR FILE... and --in-place FILE...: the same for programs given by host
+// path, each on its own (upackexe_batch.h).
 #include <filesystem>
+#include <iostream>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "dosname/letter_case.h"
+#include "hostopts/long_options.h"
 #include "hostopts/standard_options.h"
 #include "tools/common/dos_path.h"
 #include "tools/common/exe_header.h"
@@ -20,7 +26,9 @@
 #include "tools/common/temp_file.h"
 #include "tools/common/termination_signals.h"
 #include "tools/common/tool_rows.h"
+#include "tools/upackexe/failure_kind.h"
 #include "tools/upackexe/unpack.h"
+#include "tools/upackexe/upackexe_batch.h"
 #include "tools/upackexe/upackexe_text.h"
 
 namespace {
@@ -40,19 +48,6 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
     if (dosname::AsciiUpper(text[text.size() - tail.size() + i]) != tail[i]) return false;
   }
   return true;
-}
-
-// A file that is not an EXEPACK program, or one whose packing this program does not know, is
-// refused; one that contradicts itself is damaged.
-bool IsDamage(upackexe::Failure failure) {
-  switch (failure) {
-    case upackexe::Failure::kNotExe:
-    case upackexe::Failure::kNotExepack:
-    case upackexe::Failure::kNoMessage:
-      return false;
-    default:
-      return true;
-  }
 }
 
 // Keeps the packed program as NAME.OLD and puts the unpacked one in its place as NAME.EXE. The
@@ -129,7 +124,7 @@ ExitStatus Run(std::string name) {
   const upackexe::Result result = upackexe::Unpack(packed.file);
   if (result.failure != upackexe::Failure::kNone) {
     const std::string row = "Erreur : " + exe_name + " : " + upackexe::FailureText(result.failure);
-    return IsDamage(result.failure) ? Fail(row) : Refuse(row);
+    return upackexe::IsDamage(result.failure) ? Fail(row) : Refuse(row);
   }
   const upackexe::Unpacked& u = result.unpacked;
   const fs::path old_path = tools::ResolveDosPath(old_name);
@@ -161,16 +156,29 @@ ExitStatus Run(std::string name) {
   return ExitStatus::kDone;
 }
 
+constexpr std::string_view kProgram = "upackexe";
+constexpr std::string_view kOutputDirOption = "output-dir";
+constexpr std::string_view kInPlaceOption = "in-place";
+
 constexpr std::string_view kHelp =
-    R"(Usage: upackexe NAME      unpack NAME.EXE, keeping the packed program as NAME.OLD
+    R"(Usage: upackexe NAME                      unpack NAME.EXE, keeping the packed one as NAME.OLD
+       upackexe --output-dir=DIR FILE...  unpack each FILE into DIR
+       upackexe --in-place FILE...        unpack each FILE in its own place, keeping no copy
 
 Takes the Microsoft EXEPACK packing off a DOS program, so that LZEXE can compress it
 further, and talks in French. NAME is a DOS name without an extension; names are found
-without regard to letter case.
+without regard to letter case. With --output-dir or --in-place each FILE is a host path
+and gets one line of its own; the result keeps the packed program's owner, group, mode,
+extended attributes and date.
 
 Options, before "--" (upackexe -- --help unpacks --help.EXE):
-  --help       this text
-  --version    the version
+  --output-dir=DIR    write each unpacked FILE into DIR under its own name; a name
+                      already taken in DIR is refused, never replaced
+  --in-place          put each unpacked FILE in the place of the packed one; a symbolic
+                      link, a file with other hard links or one with data behind its
+                      packed image is refused
+  --help              this text
+  --version           the version
 
 Environment: none of its own.
 
@@ -193,9 +201,40 @@ int Upackexe(int argc, char** argv) {
   }
 }
 
+// The batch mode the options ask for, if any; the refusal's text when they do not go together.
+std::variant<std::optional<tools::BatchTarget>, std::string> ReadBatchTarget(
+    const hostopts::CommandLine& line) {
+  std::string dir;
+  const bool output_dir = hostopts::FindOption(line, kOutputDirOption, &dir);
+  const bool in_place = hostopts::FindOption(line, kInPlaceOption);
+  if (output_dir && in_place) return std::string("--output-dir and --in-place exclude each other");
+  if (output_dir && dir.empty()) return std::string("option --output-dir needs a directory");
+  if (!output_dir && !in_place) return std::optional<tools::BatchTarget>();
+  if (line.words.empty()) return std::string("no FILE to unpack");
+  return std::optional<tools::BatchTarget>(tools::BatchTarget{
+      output_dir ? tools::BatchPlace::kOutputDir : tools::BatchPlace::kInPlace, dir});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   tools::HoldClosedStandardDescriptors();
-  return hostopts::RunWithStandardOptions(argc, argv, "upackexe", kHelp, &Upackexe);
+  hostopts::CommandLine line = hostopts::ParseLongOptions(
+      argc, argv,
+      hostopts::WithStandardOptions({{kOutputDirOption, true}, {kInPlaceOption, false}}),
+      hostopts::UnknownOption::kError);
+  if (!line.error.empty()) return hostopts::RefuseCommandLine(kProgram, line.error, kHelp, stderr);
+  if (std::optional<int> answered =
+          hostopts::AnswerStandardOptions(line, kProgram, kHelp, stdout)) {
+    return *answered;
+  }
+  const std::variant<std::optional<tools::BatchTarget>, std::string> batch = ReadBatchTarget(line);
+  if (const auto* refusal = std::get_if<std::string>(&batch)) {
+    return hostopts::RefuseCommandLine(kProgram, *refusal, kHelp, stderr);
+  }
+  if (const auto& target = std::get<std::optional<tools::BatchTarget>>(batch)) {
+    return tools::ExitCode(upackexe::RunBatch(*target, line.words, std::cout));
+  }
+  hostopts::ProgramArguments arguments(argv[0], std::move(line));
+  return Upackexe(arguments.argc(), arguments.argv());
 }
