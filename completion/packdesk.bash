@@ -11,7 +11,8 @@
 _packdesk_long_options() {
   case $1 in
     pakscan) echo --help --version --recursive --follow --format= ;;
-    unlzexe) echo --help --version --test ;;
+    unlzexe) echo --help --version --test --output-dir= --in-place --format= ;;
+    upackexe) echo --help --version --output-dir= --in-place ;;
     *) echo --help --version ;;
   esac
 }
@@ -139,12 +140,21 @@ _packdesk_add_parameters() {
         _packdesk_add_files "$word" exe
       fi
       ;;
-    lzexe | upackexe)
+    lzexe)
       ((position == 0)) && _packdesk_add_files "$word" exe
+      ;;
+    upackexe)
+      if _packdesk_batch; then
+        _packdesk_add_files "$word" exe
+      elif ((position == 0)); then
+        _packdesk_add_files "$word" exe
+      fi
       ;;
     unlzexe)
       if [[ " ${_packdesk_given[*]} " == *" --test "* ]]; then
         _packdesk_add_files "$word"
+      elif _packdesk_batch; then
+        _packdesk_add_files "$word" exe
       elif ((position < 2)); then
         _packdesk_add_files "$word" exe
       fi
@@ -156,6 +166,25 @@ _packdesk_add_parameters() {
       esac
       ;;
   esac
+}
+
+# Whether the command line asks for a batch over host files (--output-dir or --in-place), which
+# takes any number of files.
+_packdesk_batch() {
+  [[ " ${_packdesk_given[*]} " == *" --output-dir "* || " ${_packdesk_given[*]} " == *" --in-place "* ]]
+}
+
+# Adds to COMPREPLY the directories that complete an option's value ("--output-dir=ga" gives
+# "--output-dir=games/"), the option kept in front.
+_packdesk_add_option_directories() {
+  local word=$1 directory
+  local option=${word%%=*}= value=${word#*=}
+  local -a directories
+  mapfile -t directories < <(compgen -d -- "$value")
+  for directory in "${directories[@]}"; do
+    _packdesk_add_matching "$word" "$option$directory/"
+  done
+  compopt -o nospace 2>/dev/null
 }
 
 # Reads the words before the one being completed into _packdesk_parameters, _packdesk_given
@@ -188,8 +217,10 @@ _packdesk() {
   # --help and --version answer and end the program: nothing after them counts.
   [[ " ${_packdesk_given[*]} " == *" --help "* || " ${_packdesk_given[*]} " == *" --version "* ]] &&
     return
-  if ((!_packdesk_ended)) && [[ $word == --format=* && $program == pakscan ]]; then
+  if ((!_packdesk_ended)) && [[ $word == --format=* && $program == @(pakscan|unlzexe) ]]; then
     _packdesk_add_matching "$word" --format=tsv --format=json
+  elif ((!_packdesk_ended)) && [[ $word == --output-dir=* ]]; then
+    _packdesk_add_option_directories "$word"
   elif ((!_packdesk_ended)) && [[ $word == -* ]]; then
     # shellcheck disable=SC2046 # one option a word
     _packdesk_add_matching "$word" $(_packdesk_long_options "$program")

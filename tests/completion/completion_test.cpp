@@ -155,9 +155,15 @@ TEST_F(Completion, LzexeAndUpackexeTakeOneExeFile) {
          .options = kFiles},
         {.words = {program, "sub/"}, .offers = "sub/INNER.EXE\n", .options = kFiles},
         {.words = {program, "PROG.EXE", ""}, .offers = ""},
-        {.words = {program, "--"}, .offers = "--help\n--version\n"},
     });
   }
+  Expect({
+      {.words = {"lzexe", "--"}, .offers = "--help\n--version\n"},
+      {.words = {"upackexe", "--"}, .offers = "--help\n--in-place\n--output-dir=\n--version\n"},
+      {.words = {"upackexe", "--in-place", "PROG.EXE", "g"},
+       .offers = "game.exe\n",
+       .options = kFiles},
+  });
 }
 
 // Two EXE files, or with --test any number of host files of any name.
@@ -166,7 +172,19 @@ TEST_F(Completion, UnlzexeTakesASourceAndATargetOrFilesToTest) {
       {.words = {"unlzexe", "g"}, .offers = "game.exe\n", .options = kFiles},
       {.words = {"unlzexe", "PROG.EXE", "O"}, .offers = "OLD.EXE\n", .options = kFiles},
       {.words = {"unlzexe", "PROG.EXE", "OUT.EXE", ""}, .offers = ""},
-      {.words = {"unlzexe", "--"}, .offers = "--help\n--test\n--version\n"},
+      {.words = {"unlzexe", "--"},
+       .offers = "--format=\n--help\n--in-place\n--output-dir=\n--test\n--version\n"},
+      {.words = {"unlzexe", "--format", "="}, .offers = "json\ntsv\n"},
+      {.words = {"unlzexe", "--output-dir=s"},
+       .offers = "--output-dir=sub/\n",
+       .options = kNoSpace},
+      {.words = {"unlzexe", "--output-dir", "=", "s"}, .offers = "sub/\n", .options = kNoSpace},
+      {.words = {"unlzexe", "--in-place", "PROG.EXE", "g"},
+       .offers = "game.exe\n",
+       .options = kFiles},
+      {.words = {"unlzexe", "--output-dir=sub", "PROG.EXE", "OLD.EXE", "g"},
+       .offers = "game.exe\n",
+       .options = kFiles},
       {.words = {"unlzexe", "--t"}, .offers = "--test\n"},
       {.words = {"unlzexe", "--test", "o"}, .offers = "old.com\nold.exe.bak\n", .options = kFiles},
       {.words = {"unlzexe", "--test", "PROG.EXE", "r"},
