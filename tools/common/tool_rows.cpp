@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Rows on standard output.
+// Rows on the run's output stream.
 #include "tools/common/tool_rows.h"
 
-#include <iostream>
 #include <string>
 
 namespace tools {
@@ -12,33 +11,33 @@ constexpr std::string_view kNothingChanged = "Aucun fichier n'a été modifié."
 
 }  // namespace
 
-void Say(std::string_view row) {
-  std::cout << row << '\n';
+void Say(std::ostream& out, std::string_view row) {
+  out << row << '\n';
 }
 
-void SayCause(const FileError& cause) {
+void SayCause(std::ostream& out, const FileError& cause) {
   std::string row = "(";
   row += cause.Text();
   row += ')';
-  Say(row);
+  Say(out, row);
 }
 
-ExitStatus Refuse(std::string_view row) {
-  Say(row);
-  Say(kNothingChanged);
+ExitStatus Refuse(std::ostream& out, std::string_view row) {
+  Say(out, row);
+  Say(out, kNothingChanged);
   return ExitStatus::kNothingDone;
 }
 
-ExitStatus Fail(std::string_view row) {
-  Say(row);
-  Say(kNothingChanged);
+ExitStatus Fail(std::ostream& out, std::string_view row) {
+  Say(out, row);
+  Say(out, kNothingChanged);
   return ExitStatus::kFailed;
 }
 
-ExitStatus Fail(std::string_view row, const FileError& cause) {
-  Say(row);
-  SayCause(cause);
-  Say(kNothingChanged);
+ExitStatus Fail(std::ostream& out, std::string_view row, const FileError& cause) {
+  Say(out, row);
+  SayCause(out, cause);
+  Say(out, kNothingChanged);
   return ExitStatus::kFailed;
 }
 
