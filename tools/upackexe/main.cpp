@@ -16,6 +16,7 @@
 #include "tools/common/tool_rows.h"
 #include "tools/upackexe/upackexe_batch.h"
 #include "tools/upackexe/upackexe_command.h"
+#include "tools/upackexe/upackexe_text.h"
 
 namespace {
 
@@ -52,10 +53,9 @@ Manual page: man upackexe (exit statuses under EXIT STATUS)
 
 int Upackexe(int argc, char** argv) {
   const tools::EscapedRows rows;
-  tools::Say(std::cout, "UPACKEXE - décompactage des programmes EXEPACK");
+  tools::Say(std::cout, upackexe::text::Banner());
   if (argc != 2) {
-    tools::Say(std::cout, "Usage : UPACKEXE NOM    (NOM sans extension : NOM.EXE est décompacté,");
-    tools::Say(std::cout, "        le programme compacté est conservé sous le nom NOM.OLD)");
+    tools::Say(std::cout, upackexe::text::Usage());
     return tools::ExitCode(ExitStatus::kUsage);
   }
   return tools::ExitCode(upackexe::RunUpackexe(argv[1], std::cout));

@@ -46,21 +46,19 @@ ExitStatus ReplaceKeepingOld(const std::string& exe_name, const fs::path& exe_pa
   const tools::HeldTerminationSignals held;
   if (const tools::FileStatus kept = tools::KeepBackup(exe_path, old_path, packed, metadata);
       !kept.ok()) {
-    return tools::Fail(out, "Erreur : impossible de conserver " + exe_name + " sous le nom " + old_name + ".",
-                kept.error());
+    return tools::Fail(out, text::KeepFailed(exe_name, old_name), kept.error());
   }
   const tools::FileStatus replaced = unpacked.RenameOver(exe_path);
   if (replaced.ok()) return ExitStatus::kDone;
-  tools::Say(out, "Erreur : impossible d'écrire le nouveau " + exe_name + ".");
+  tools::Say(out, text::ReplaceFailed(exe_name));
   tools::SayCause(out, replaced.error());
   if (const tools::FileStatus removed = tools::RemoveName(old_path); !removed.ok()) {
-    tools::Say(out, "Erreur : impossible de retirer " + old_name + ".");
+    tools::Say(out, text::RemoveFailed(old_name));
     tools::SayCause(out, removed.error());
-    tools::Say(out, "Le programme compacté est inchangé sous le nom " + exe_name + ", et aussi sous le nom " +
-        old_name + ".");
+    tools::Say(out, text::PackedUnderBoth(exe_name, old_name));
     return ExitStatus::kFailed;
   }
-  return tools::Fail(out, "Le programme compacté est inchangé sous le nom " + exe_name + ".");
+  return tools::Fail(out, text::PackedUnchanged(exe_name));
 }
 
 // The packed program read, and what the unpacked one takes over from it.
@@ -75,25 +73,22 @@ struct Packed {
 std::optional<ExitStatus> ReadPacked(const std::string& exe_name, const fs::path& exe_path,
                                      Packed& packed, std::ostream& out) {
   if (tools::IsSymbolicLink(exe_path)) {
-    return tools::Refuse(out, "Erreur : " + exe_name + " est un lien symbolique, il ne sera pas remplacé.");
+    return tools::Refuse(out, text::SymbolicLink(exe_name));
   }
   const tools::FileResult<tools::SourceFile> source = tools::SourceFile::Open(exe_path);
-  if (!source.ok()) return tools::Fail(out, "Erreur : fichier " + exe_name + " introuvable ou illisible.");
+  if (!source.ok()) return tools::Fail(out, text::NotFound(exe_name));
   const uint64_t size = source.value().size();
   if (size > tools::kMaxProgramFileBytes) {
-    return tools::Refuse(out, "Erreur : " + exe_name + " fait " + std::to_string(size) +
-                  " octets, plus qu'aucun programme DOS (" +
-                  std::to_string(tools::kMaxProgramFileBytes) + " au plus).");
+    return tools::Refuse(out, text::TooLarge(exe_name, size));
   }
   if (const uint64_t links = source.value().links(); links > 1) {
-    return tools::Refuse(out, "Erreur : " + exe_name + " a " + std::to_string(links) +
-                  " liens physiques, il ne sera pas remplacé.");
+    return tools::Refuse(out, text::OtherLinks(exe_name, links));
   }
   tools::FileResult<tools::Bytes> file = source.value().Read();
   tools::FileResult<tools::FileMetadata> metadata = source.value().Metadata();
   if (!file.ok() || !metadata.ok()) {
-    return tools::Fail(out, "Erreur : lecture de " + exe_name + " impossible.",
-                file.ok() ? metadata.error() : file.error());
+    return tools::Fail(out, text::ReadFailed(exe_name),
+                       file.ok() ? metadata.error() : file.error());
   }
   packed = {std::move(file.value()), std::move(metadata.value())};
   return std::nullopt;
@@ -109,36 +104,34 @@ ExitStatus Run(std::string name, std::ostream& out) {
   if (std::optional<ExitStatus> ended = ReadPacked(exe_name, exe_path, packed, out)) return *ended;
   const Result result = Unpack(packed.file);
   if (result.failure != Failure::kNone) {
-    const std::string row = "Erreur : " + exe_name + " : " + FailureText(result.failure);
+    const std::string row = text::Refusal(exe_name, result.failure);
     return IsDamage(result.failure) ? tools::Fail(out, row) : tools::Refuse(out, row);
   }
   const Unpacked& u = result.unpacked;
   const fs::path old_path = tools::ResolveDosPath(old_name);
   if (tools::NameTaken(old_path)) {
-    return tools::Refuse(out, "Erreur : " + old_name + " existe déjà, il serait écrasé.");
+    return tools::Refuse(out, text::Taken(old_name));
   }
 
-  tools::Say(out, exe_name + " : en-tête EXEPACK de " + std::to_string(u.vars_size) + " octets, " +
-      std::to_string(u.relocations) + " relocations.");
+  tools::Say(out, text::HeaderReport(exe_name, u.vars_size, u.relocations));
   if (u.file_size > u.expected_size) {
     tools::Say(out, OverlayRow(u.file_size, u.expected_size));
-    tools::Say(out, "Les données en fin de fichier (overlays internes) ne sont pas recopiées.");
+    tools::Say(out, text::OverlaysNotCopied());
   }
 
   tools::FileResult<tools::TempFile> unpacked =
       tools::TempFile::Write(exe_path, u.exe, packed.metadata);
   if (!unpacked.ok()) {
-    return tools::Fail(out, "Erreur : écriture impossible dans le dossier de " + exe_name + ".",
-                unpacked.error());
+    return tools::Fail(out, text::WriteFailed(exe_name), unpacked.error());
   }
-  if (const ExitStatus replaced = ReplaceKeepingOld(exe_name, exe_path, old_name, old_path,
-                                                    packed.file, packed.metadata, unpacked.value(), out);
+  if (const ExitStatus replaced =
+          ReplaceKeepingOld(exe_name, exe_path, old_name, old_path, packed.file, packed.metadata,
+                            unpacked.value(), out);
       replaced != ExitStatus::kDone) {
     return replaced;
   }
-  tools::Say(out, exe_name + " décompacté : " + std::to_string(u.exe.size()) +
-      " octets (compacté : " + std::to_string(u.file_size) + " octets).");
-  tools::Say(out, "Le programme compacté est conservé sous le nom " + old_name + ".");
+  tools::Say(out, text::Unpacked(exe_name, u.exe.size(), u.file_size));
+  tools::Say(out, text::KeptAs(old_name));
   return ExitStatus::kDone;
 }
 
@@ -148,7 +141,7 @@ ExitStatus RunUpackexe(std::string_view name, std::ostream& out) {
   try {
     return Run(std::string(name), out);
   } catch (const std::bad_alloc&) {
-    return tools::Fail(out, "Erreur : mémoire insuffisante pour " + std::string(name) + ".");
+    return tools::Fail(out, text::OutOfMemory(name));
   }
 }
 

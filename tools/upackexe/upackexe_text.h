@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tools/upackexe/unpack.h"
 
@@ -16,5 +17,31 @@ std::string FailureText(Failure failure);
 // The row for a packed file with data behind its image: split at blanks, token 5 is the counted
 // size and token 11 the expected size.
 std::string OverlayRow(uint32_t counted, uint32_t expected);
+
+// The rows of a run on a DOS name (upackexe_command.h).
+namespace text {
+
+std::string Banner();
+std::string Usage();  // two rows
+std::string SymbolicLink(std::string_view exe_name);
+std::string NotFound(std::string_view exe_name);
+std::string TooLarge(std::string_view exe_name, uint64_t size);
+std::string OtherLinks(std::string_view exe_name, uint64_t links);
+std::string ReadFailed(std::string_view exe_name);
+std::string Refusal(std::string_view exe_name, Failure failure);
+std::string Taken(std::string_view old_name);
+std::string HeaderReport(std::string_view exe_name, uint32_t vars_size, uint32_t relocations);
+std::string OverlaysNotCopied();
+std::string WriteFailed(std::string_view exe_name);
+std::string KeepFailed(std::string_view exe_name, std::string_view old_name);
+std::string ReplaceFailed(std::string_view exe_name);
+std::string RemoveFailed(std::string_view old_name);
+std::string PackedUnderBoth(std::string_view exe_name, std::string_view old_name);
+std::string PackedUnchanged(std::string_view exe_name);
+std::string Unpacked(std::string_view exe_name, uint64_t size, uint64_t packed_size);
+std::string KeptAs(std::string_view old_name);
+std::string OutOfMemory(std::string_view name);
+
+}  // namespace text
 
 }  // namespace upackexe
