@@ -44,9 +44,9 @@ std::optional<std::string> ReadCommandLine(const hostopts::CommandLine& line,
   std::string format;
   if (hostopts::FindOption(line, kFormat, &format)) {
     if (format == kFormatTsv) {
-      settings.format = RecordFormat::kTsv;
+      settings.style.format = RecordFormat::kTsv;
     } else if (format == kFormatJson) {
-      settings.format = RecordFormat::kJson;
+      settings.style.format = RecordFormat::kJson;
     } else {
       return "unknown format " + format + " (tsv or json)";
     }

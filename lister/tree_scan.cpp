@@ -51,7 +51,7 @@ class TreeScan {
       : settings_(settings), output_(out), errors_(errors) {}
 
   void ScanPath(const std::string& given);
-  void WriteHeading() { output_.Add(RecordHeading(settings_.format)); }
+  void WriteHeading() { output_.Add(RecordHeading(settings_.style)); }
   // Ends the scan: writes the records held and tells how it went.
   ScanResult Finish();
   bool Stopped() const { return output_.error() != 0 || StopSignal() != 0; }
@@ -66,6 +66,7 @@ class TreeScan {
   void Notice(std::string_view text);
   void Fail(int error);
   void FailText(std::string_view text);
+  void ErrorRecord(std::string_view reason);
 
   const ScanSettings& settings_;
   RecordOutput output_;
@@ -194,7 +195,7 @@ void TreeScan::ScanFile(int fd) {
 
 void TreeScan::Emit(const formats::Identity& identity, uint64_t size) {
   record_.clear();
-  AppendRecord(record_, settings_.format, path_, identity, size);
+  AppendRecord(record_, settings_.style, path_, identity, size);
   output_.Add(record_);
 }
 
@@ -228,6 +229,7 @@ void TreeScan::Fail(int error) {
   if (error == ENOMEM) {
     out_of_memory_ = true;
     Notice(kOutOfMemory);
+    ErrorRecord(kOutOfMemory);
     return;
   }
   FailText(std::strerror(error));
@@ -235,7 +237,14 @@ void TreeScan::Fail(int error) {
 
 void TreeScan::FailText(std::string_view text) {
   Notice(text);
+  ErrorRecord(text);
   all_read_ = false;
+}
+
+void TreeScan::ErrorRecord(std::string_view reason) {
+  record_.clear();
+  AppendErrorRecord(record_, settings_.style, path_, reason);
+  output_.Add(record_);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ namespace pakscan {
 inline constexpr size_t kOpenDirectories = 32;
 
 struct ScanSettings {
-  RecordFormat format = RecordFormat::kLine;
+  RecordStyle style = {};
   char filter = 'A';  // 'A' every file, 'C' LZEXE-compressed only, 'U' all others
   bool recursive = false;
   bool follow = false;
@@ -50,7 +50,8 @@ struct ScanResult {
 };
 
 // Scans the paths, writing the records to `out` and one message per failure to `errors` (none
-// for a failed write to `out`: the result has it).
+// for a failed write to `out`: the result has it); with the TSV and JSON formats each failure
+// has its error record too (lister/scan_record.h).
 ScanResult ScanPaths(const std::vector<std::string>& paths, const ScanSettings& settings,
                      std::FILE* out, std::FILE* errors);
 

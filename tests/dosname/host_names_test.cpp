@@ -125,7 +125,7 @@ TEST(DosTexts, CommandLineArgumentsKeepTheirAsciiMeaningAndStayOneWord) {
       {.host = "\xE2\x98\xBA", .dos = "{E298BA}"},  // its form would be a control
       {.host = "\xFF*", .dos = "{FF}*"},
       {.host = "my games/keen 4.EXE", .dos = "my{20}games/keen{20}4.EXE"},  // one word
-      {.host = "tab\tx.exe", .dos = "tab{09}x.exe"},                           // as DosName
+      {.host = "tab\tx.exe", .dos = "tab{09}x.exe"},                        // as DosName
       {.host = "esc\x1b[2J", .dos = "esc{1B}[2J"},
   };
   for (const auto& c : cases) {
