@@ -55,6 +55,10 @@ class TreeScan {
   // Ends the scan: writes the records held and tells how it went.
   ScanResult Finish();
   bool Stopped() const { return output_.error() != 0 || StopSignal() != 0; }
+  void ListFailed(const std::string& name, int error) {
+    path_ = name;
+    Fail(error);
+  }
 
  private:
   void ScanTree(int fd);
@@ -249,11 +253,12 @@ void TreeScan::ErrorRecord(std::string_view reason) {
 
 }  // namespace
 
-ScanResult ScanPaths(const std::vector<std::string>& paths, const ScanSettings& settings,
-                     std::FILE* out, std::FILE* errors) {
+ScanResult ScanPaths(PathList& paths, const ScanSettings& settings, std::FILE* out,
+                     std::FILE* errors) {
   TreeScan scan(settings, out, errors);
   scan.WriteHeading();
-  for (const std::string& path : paths) scan.ScanPath(path);
+  for (std::string path; !scan.Stopped() && paths.Next(path);) scan.ScanPath(path);
+  if (paths.error() != 0) scan.ListFailed(paths.list_name(), paths.error());
   return scan.Finish();
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "lister/path_list.h"
 #include "lister/scan_record.h"
 
 namespace pakscan {
@@ -52,7 +53,8 @@ struct ScanResult {
 // Scans the paths, writing the records to `out` and one message per failure to `errors` (none
 // for a failed write to `out`: the result has it); with the TSV and JSON formats each failure
 // has its error record too (lister/scan_record.h).
-ScanResult ScanPaths(const std::vector<std::string>& paths, const ScanSettings& settings,
-                     std::FILE* out, std::FILE* errors);
+// A list of paths that could not be read (lister/path_list.h) counts as a file not read.
+ScanResult ScanPaths(PathList& paths, const ScanSettings& settings, std::FILE* out,
+                     std::FILE* errors);
 
 }  // namespace pakscan

@@ -83,7 +83,8 @@ class HostScanTest : public ListerTest {
     NoticeStream notices{{}, std::move(on_notice)};
     std::FILE* err = fopencookie(&notices, "w", {nullptr, WriteNotice, nullptr, nullptr});
     std::setvbuf(err, nullptr, _IONBF, 0);
-    scanned.outcome = ScanPaths(paths, settings, out, err).outcome;
+    PathList list(paths, settings.style.end);
+    scanned.outcome = ScanPaths(list, settings, out, err).outcome;
     std::fclose(out);
     std::fclose(err);
     scanned.out.assign(out_text, out_size);
