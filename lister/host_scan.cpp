@@ -26,10 +26,11 @@ constexpr std::string_view kFormatTsv = "tsv";
 constexpr std::string_view kFormatJson = "json";
 constexpr std::string_view kFilesFrom = "files-from";
 constexpr std::string_view kNull = "null";
+constexpr std::string_view kSummary = "summary";
 constexpr char kCurrentDirectory[] = ".";
 constexpr char kUsage[] =
     "usage: pakscan [--recursive] [--follow] [--format=tsv|json] [--files-from=FILE [--null]]\n"
-    "               [/A|/C|/U] [--] [PATH...]\n"
+    "               [--summary] [/A|/C|/U] [--] [PATH...]\n"
     "       pakscan [filespec] [/A|/C|/U]   (the listing)\n";
 
 // The filter letter a word names ("/A", "/c", ...), or '\0'.
@@ -46,6 +47,7 @@ std::optional<std::string> ReadCommandLine(const hostopts::CommandLine& line,
                                            std::string& list_name) {
   settings.recursive = hostopts::FindOption(line, kRecursive);
   settings.follow = hostopts::FindOption(line, kFollow);
+  settings.summary = hostopts::FindOption(line, kSummary);
   std::string format;
   if (hostopts::FindOption(line, kFormat, &format)) {
     if (format == kFormatTsv) {
@@ -86,7 +88,8 @@ bool IsClosed(std::FILE* stream) {
 }  // namespace
 
 const std::vector<hostopts::LongOption> kHostScanOptions = {
-    {kRecursive, false}, {kFollow, false}, {kFormat, true}, {kFilesFrom, true}, {kNull, false},
+    {kRecursive, false}, {kFollow, false}, {kFormat, true},
+    {kFilesFrom, true},  {kNull, false},   {kSummary, false},
 };
 
 bool WantsHostScan(const hostopts::CommandLine& line) {

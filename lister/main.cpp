@@ -32,6 +32,7 @@ Options, before "--" (pakscan -- --help lists a file specification --help):
   --files-from=FILE  scan the paths listed in FILE (- for standard input) too,
                   one a line
   --null          paths in the list, and text and tsv records, end with NUL
+  --summary       the count of each kind on standard error at the end
 
 Environment: none of its own; the listing's text is UTF-8 whatever the locale.
 

@@ -14,7 +14,9 @@
 #include "lister/directory_stack.h"
 #include "lister/file_kind.h"
 #include "lister/record_output.h"
+#include "lister/scan_progress.h"
 #include "lister/scan_stop.h"
+#include "lister/scan_summary.h"
 
 namespace pakscan {
 
@@ -48,10 +50,14 @@ unsigned char EntryType(mode_t mode) {
 class TreeScan {
  public:
   TreeScan(const ScanSettings& settings, std::FILE* out, std::FILE* errors)
-      : settings_(settings), output_(out), errors_(errors) {}
+      : settings_(settings),
+        output_(out),
+        errors_(errors),
+        progress_(errors, settings.progress && isatty(fileno(errors)) != 0) {}
 
   void ScanPath(const std::string& given);
   void WriteHeading() { output_.Add(RecordHeading(settings_.style)); }
+  void Write(const std::string& record);
   // Ends the scan: writes the records held and tells how it went.
   ScanResult Finish();
   bool Stopped() const { return output_.error() != 0 || StopSignal() != 0; }
@@ -75,6 +81,8 @@ class TreeScan {
   const ScanSettings& settings_;
   RecordOutput output_;
   std::FILE* errors_;
+  ScanProgress progress_;
+  ScanSummary summary_;
   bool all_read_ = true;
   bool out_of_memory_ = false;
   std::string path_;  // the path of the file or directory at hand
@@ -191,6 +199,7 @@ void TreeScan::ScanFile(int fd) {
   if (error == 0 && S_ISREG(st.st_mode)) error = ClassifyFile(fd, size, identity);
   close(fd);
   if (error != 0) return Fail(error);
+  progress_.Count();
   if (!S_ISREG(st.st_mode)) return;
   const bool compressed = IsLzexeCompressed(identity);
   if ((settings_.filter == 'C' && !compressed) || (settings_.filter == 'U' && compressed)) return;
@@ -198,13 +207,25 @@ void TreeScan::ScanFile(int fd) {
 }
 
 void TreeScan::Emit(const formats::Identity& identity, uint64_t size) {
+  summary_.Count(identity.kind);
   record_.clear();
   AppendRecord(record_, settings_.style, path_, identity, size);
-  output_.Add(record_);
+  Write(record_);
+}
+
+// The progress line goes before a record reaches the terminal.
+void TreeScan::Write(const std::string& record) {
+  if (output_.at_terminal()) progress_.Clear();
+  output_.Add(record);
 }
 
 ScanResult TreeScan::Finish() {
   output_.Flush();
+  progress_.Clear();
+  if (settings_.summary) {
+    const std::string line = summary_.Line();
+    std::fwrite(line.data(), 1, line.size(), errors_);
+  }
   ScanResult result{.outcome = ScanOutcome::kAllRead, .write_error = output_.error()};
   if (StopSignal() != 0) {
     result.outcome = ScanOutcome::kStopped;
@@ -219,6 +240,7 @@ ScanResult TreeScan::Finish() {
 }
 
 void TreeScan::Notice(std::string_view text) {
+  progress_.Clear();
   std::string line = kProgramName;
   line += ": ";
   dosname::AppendPathText(line, path_, dosname::PathForm::kLine);
@@ -246,9 +268,11 @@ void TreeScan::FailText(std::string_view text) {
 }
 
 void TreeScan::ErrorRecord(std::string_view reason) {
+  summary_.CountError();
+  progress_.Count();
   record_.clear();
   AppendErrorRecord(record_, settings_.style, path_, reason);
-  output_.Add(record_);
+  Write(record_);
 }
 
 }  // namespace

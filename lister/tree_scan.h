@@ -34,6 +34,9 @@ struct ScanSettings {
   char filter = 'A';  // 'A' every file, 'C' LZEXE-compressed only, 'U' all others
   bool recursive = false;
   bool follow = false;
+  bool progress =
+      true;  // a progress line when standard error is a terminal (lister/scan_progress.h)
+  bool summary = false;  // the counts by kind on standard error at the end (lister/scan_summary.h)
   size_t open_directories = kOpenDirectories;  // at least 1
 };
 

@@ -26,8 +26,8 @@ class PathListTest : public ListerTest {
   };
   // The built program with `args` in the scratch directory, the file LIST as standard input.
   Ended Run(const std::string& args) {
-    const std::string command = "cd '" + dir.string() + "' && " + PAKSCAN_PATH + " " + args +
-                                " < LIST > OUT 2> ERR";
+    const std::string command =
+        "cd '" + dir.string() + "' && " + PAKSCAN_PATH + " " + args + " < LIST > OUT 2> ERR";
     const int status = std::system(command.c_str());
     Ended ended;
     if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
