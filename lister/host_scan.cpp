@@ -27,10 +27,11 @@ constexpr std::string_view kFormatJson = "json";
 constexpr std::string_view kFilesFrom = "files-from";
 constexpr std::string_view kNull = "null";
 constexpr std::string_view kSummary = "summary";
+constexpr std::string_view kHash = "hash";
 constexpr char kCurrentDirectory[] = ".";
 constexpr char kUsage[] =
     "usage: pakscan [--recursive] [--follow] [--format=tsv|json] [--files-from=FILE [--null]]\n"
-    "               [--summary] [/A|/C|/U] [--] [PATH...]\n"
+    "               [--summary] [--hash] [/A|/C|/U] [--] [PATH...]\n"
     "       pakscan [filespec] [/A|/C|/U]   (the listing)\n";
 
 // The filter letter a word names ("/A", "/c", ...), or '\0'.
@@ -48,6 +49,7 @@ std::optional<std::string> ReadCommandLine(const hostopts::CommandLine& line,
   settings.recursive = hostopts::FindOption(line, kRecursive);
   settings.follow = hostopts::FindOption(line, kFollow);
   settings.summary = hostopts::FindOption(line, kSummary);
+  settings.style.hashes = hostopts::FindOption(line, kHash);
   std::string format;
   if (hostopts::FindOption(line, kFormat, &format)) {
     if (format == kFormatTsv) {
@@ -88,8 +90,8 @@ bool IsClosed(std::FILE* stream) {
 }  // namespace
 
 const std::vector<hostopts::LongOption> kHostScanOptions = {
-    {kRecursive, false}, {kFollow, false}, {kFormat, true},
-    {kFilesFrom, true},  {kNull, false},   {kSummary, false},
+    {kRecursive, false}, {kFollow, false},  {kFormat, true}, {kFilesFrom, true},
+    {kNull, false},      {kSummary, false}, {kHash, false},
 };
 
 bool WantsHostScan(const hostopts::CommandLine& line) {

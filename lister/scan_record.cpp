@@ -1,5 +1,7 @@
 #include "lister/scan_record.h"
 
+#include <array>
+
 #include "dosname/path_text.h"
 
 namespace pakscan {
@@ -43,6 +45,23 @@ void AppendLine(std::string& out, std::string_view path, const formats::Identity
   }
 }
 
+constexpr std::array<std::string_view, 3> kHashFields = {"sha1", "image_sha1", "crc32"};
+
+std::array<std::string_view, 3> HashValues(const FileHashes& hashes) {
+  return {hashes.sha1, hashes.image_sha1, hashes.crc32};
+}
+
+void AppendLineHashes(std::string& out, const FileHashes& hashes) {
+  const std::array<std::string_view, 3> values = HashValues(hashes);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i].empty()) continue;
+    out += kLineSeparator;
+    out += kHashFields[i];
+    out += ' ';
+    out += values[i];
+  }
+}
+
 // The fields of one record, whichever its kind.
 struct Fields {
   std::string_view path;
@@ -52,16 +71,19 @@ struct Fields {
   uint8_t flags = 0;
   uint64_t overlay = 0;
   std::string_view reason;
+  const FileHashes* hashes = nullptr;  // with RecordStyle::hashes
 };
 
-Fields FileFields(std::string_view path, const formats::Identity& identity, uint64_t size) {
+Fields FileFields(std::string_view path, const formats::Identity& identity, uint64_t size,
+                  const FileHashes& hashes) {
   return {.path = path,
           .kind = formats::KindName(identity.kind),
           .version = identity.version,
           .size = size,
           .flags = identity.flags,
           .overlay = identity.overlay,
-          .reason = {}};
+          .reason = {},
+          .hashes = &hashes};
 }
 
 void AppendTsv(std::string& out, const Fields& fields) {
@@ -78,6 +100,11 @@ void AppendTsv(std::string& out, const Fields& fields) {
   out += std::to_string(fields.overlay);
   out += '\t';
   out += fields.reason;
+  if (fields.hashes == nullptr) return;
+  for (const std::string_view value : HashValues(*fields.hashes)) {
+    out += '\t';
+    out += value;
+  }
 }
 
 void AppendJson(std::string& out, const Fields& fields) {
@@ -95,6 +122,16 @@ void AppendJson(std::string& out, const Fields& fields) {
   out += std::to_string(fields.overlay);
   out += ",\"reason\":";
   dosname::AppendJsonPath(out, fields.reason);
+  if (fields.hashes != nullptr) {
+    const std::array<std::string_view, 3> values = HashValues(*fields.hashes);
+    for (size_t i = 0; i < values.size(); ++i) {
+      out += ",\"";
+      out += kHashFields[i];
+      out += "\":\"";
+      out += values[i];
+      out += '"';
+    }
+  }
   out += '}';
 }
 
@@ -103,21 +140,30 @@ void AppendJson(std::string& out, const Fields& fields) {
 std::string RecordHeading(const RecordStyle& style) {
   if (style.format != RecordFormat::kTsv) return {};
   std::string heading = "path\tkind\tversion\tsize\tflags\toverlay\treason";
+  if (style.hashes) {
+    for (const std::string_view field : kHashFields) {
+      heading += '\t';
+      heading += field;
+    }
+  }
   heading += style.end;
   return heading;
 }
 
 void AppendRecord(std::string& out, const RecordStyle& style, std::string_view path,
-                  const formats::Identity& identity, uint64_t size) {
+                  const formats::Identity& identity, uint64_t size, const FileHashes& hashes) {
+  Fields fields = FileFields(path, identity, size, hashes);
+  if (!style.hashes) fields.hashes = nullptr;
   switch (style.format) {
     case RecordFormat::kLine:
       AppendLine(out, path, identity);
+      if (fields.hashes != nullptr) AppendLineHashes(out, hashes);
       break;
     case RecordFormat::kTsv:
-      AppendTsv(out, FileFields(path, identity, size));
+      AppendTsv(out, fields);
       break;
     case RecordFormat::kJson:
-      AppendJson(out, FileFields(path, identity, size));
+      AppendJson(out, fields);
       break;
   }
   out += style.end;
@@ -125,13 +171,15 @@ void AppendRecord(std::string& out, const RecordStyle& style, std::string_view p
 
 void AppendErrorRecord(std::string& out, const RecordStyle& style, std::string_view path,
                        std::string_view reason) {
+  static const FileHashes kNoHashes;
   const Fields fields{.path = path,
                       .kind = kErrorKind,
                       .version = {},
                       .size = 0,
                       .flags = 0,
                       .overlay = 0,
-                      .reason = reason};
+                      .reason = reason,
+                      .hashes = style.hashes ? &kNoHashes : nullptr};
   if (style.format == RecordFormat::kTsv) AppendTsv(out, fields);
   if (style.format == RecordFormat::kJson) AppendJson(out, fields);
   if (style.format != RecordFormat::kLine) out += style.end;

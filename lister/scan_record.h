@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "formats/identity.h"
+#include "lister/file_hashes.h"
 
 namespace pakscan {
 
@@ -26,14 +27,16 @@ inline constexpr std::string_view kErrorKind = "error";
 
 struct RecordStyle {
   RecordFormat format = RecordFormat::kLine;
-  char end = '\n';  // what ends each record and the heading
+  char end = '\n';      // what ends each record and the heading
+  bool hashes = false;  // the fields sha1, image_sha1, crc32 behind the others (--hash)
 };
 
 // What the format writes before the first record (nothing for kLine and kJson).
 std::string RecordHeading(const RecordStyle& style);
 
+// `hashes` is read only with style.hashes.
 void AppendRecord(std::string& out, const RecordStyle& style, std::string_view path,
-                  const formats::Identity& identity, uint64_t size);
+                  const formats::Identity& identity, uint64_t size, const FileHashes& hashes = {});
 
 // The record of a file or directory that could not be read (kTsv and kJson only).
 void AppendErrorRecord(std::string& out, const RecordStyle& style, std::string_view path,

@@ -12,6 +12,7 @@
 #include "dosname/letter_case.h"
 #include "dosname/path_text.h"
 #include "lister/directory_stack.h"
+#include "lister/file_hashes.h"
 #include "lister/file_kind.h"
 #include "lister/record_output.h"
 #include "lister/scan_progress.h"
@@ -72,7 +73,7 @@ class TreeScan {
   void LeaveDirectory(DirectoryStack& stack);
   void VisitEntry(DirectoryStack& stack, int dir_fd, const DirectoryEntry& entry);
   void ScanFile(int fd);
-  void Emit(const formats::Identity& identity, uint64_t size);
+  void Emit(const formats::Identity& identity, uint64_t size, const FileHashes& hashes);
   void Notice(std::string_view text);
   void Fail(int error);
   void FailText(std::string_view text);
@@ -197,19 +198,23 @@ void TreeScan::ScanFile(int fd) {
   const uint64_t size = static_cast<uint64_t>(st.st_size);
   // Anything but a regular file here took the place of one since the directory was read.
   if (error == 0 && S_ISREG(st.st_mode)) error = ClassifyFile(fd, size, identity);
+  FileHashes hashes;
+  if (error == 0 && S_ISREG(st.st_mode) && settings_.style.hashes) {
+    error = HashFile(fd, size, identity, hashes);
+  }
   close(fd);
   if (error != 0) return Fail(error);
   progress_.Count();
   if (!S_ISREG(st.st_mode)) return;
   const bool compressed = IsLzexeCompressed(identity);
   if ((settings_.filter == 'C' && !compressed) || (settings_.filter == 'U' && compressed)) return;
-  Emit(identity, size);
+  Emit(identity, size, hashes);
 }
 
-void TreeScan::Emit(const formats::Identity& identity, uint64_t size) {
+void TreeScan::Emit(const formats::Identity& identity, uint64_t size, const FileHashes& hashes) {
   summary_.Count(identity.kind);
   record_.clear();
-  AppendRecord(record_, settings_.style, path_, identity, size);
+  AppendRecord(record_, settings_.style, path_, identity, size, hashes);
   Write(record_);
 }
 
