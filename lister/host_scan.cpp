@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dosname/letter_case.h"
 #include "lister/exit_status.h"
@@ -24,9 +25,14 @@ constexpr std::string_view kFollow = "follow";
 constexpr std::string_view kFormat = "format";
 constexpr std::string_view kFormatTsv = "tsv";
 constexpr std::string_view kFormatJson = "json";
+constexpr std::string_view kFilesFrom = "files-from";
+constexpr std::string_view kNull = "null";
+constexpr std::string_view kSummary = "summary";
+constexpr std::string_view kHash = "hash";
 constexpr char kCurrentDirectory[] = ".";
 constexpr char kUsage[] =
-    "usage: pakscan [--recursive] [--follow] [--format=tsv|json] [/A|/C|/U] [--] [PATH...]\n"
+    "usage: pakscan [--recursive] [--follow] [--format=tsv|json] [--files-from=FILE [--null]]\n"
+    "               [--summary] [--hash] [/A|/C|/U] [--] [PATH...]\n"
     "       pakscan [filespec] [/A|/C|/U]   (the listing)\n";
 
 // The filter letter a word names ("/A", "/c", ...), or '\0'.
@@ -36,18 +42,21 @@ char FilterLetter(const std::string& word) {
   return letter == 'A' || letter == 'C' || letter == 'U' ? letter : '\0';
 }
 
-// The settings and paths of the command line; the message of a usage error, if any.
+// The settings, the paths of the command line and the name of a list of paths (empty for none);
+// the message of a usage error, if any.
 std::optional<std::string> ReadCommandLine(const hostopts::CommandLine& line,
-                                           ScanSettings& settings,
-                                           std::vector<std::string>& paths) {
+                                           ScanSettings& settings, std::vector<std::string>& paths,
+                                           std::string& list_name) {
   settings.recursive = hostopts::FindOption(line, kRecursive);
   settings.follow = hostopts::FindOption(line, kFollow);
+  settings.summary = hostopts::FindOption(line, kSummary);
+  settings.style.hashes = hostopts::FindOption(line, kHash);
   std::string format;
   if (hostopts::FindOption(line, kFormat, &format)) {
     if (format == kFormatTsv) {
-      settings.format = RecordFormat::kTsv;
+      settings.style.format = RecordFormat::kTsv;
     } else if (format == kFormatJson) {
-      settings.format = RecordFormat::kJson;
+      settings.style.format = RecordFormat::kJson;
     } else {
       return "unknown format " + format + " (tsv or json)";
     }
@@ -60,7 +69,10 @@ std::optional<std::string> ReadCommandLine(const hostopts::CommandLine& line,
       paths.push_back(line.words[i]);
     }
   }
-  if (paths.empty()) paths.emplace_back(kCurrentDirectory);
+  const bool has_list = hostopts::FindOption(line, kFilesFrom, &list_name);
+  if (has_list && list_name.empty()) return "--files-from needs a file name (- for standard input)";
+  if (hostopts::FindOption(line, kNull)) settings.style.end = '\0';
+  if (paths.empty() && !has_list) paths.emplace_back(kCurrentDirectory);
   return std::nullopt;
 }
 
@@ -79,9 +91,8 @@ bool IsClosed(std::FILE* stream) {
 }  // namespace
 
 const std::vector<hostopts::LongOption> kHostScanOptions = {
-    {kRecursive, false},
-    {kFollow, false},
-    {kFormat, true},
+    {kRecursive, false}, {kFollow, false},  {kFormat, true}, {kFilesFrom, true},
+    {kNull, false},      {kSummary, false}, {kHash, false},
 };
 
 bool WantsHostScan(const hostopts::CommandLine& line) {
@@ -93,15 +104,22 @@ int HostUsageError(const std::string& message, std::FILE* errors) {
   return kScanBadUsage;
 }
 
-int RunHostScan(const hostopts::CommandLine& line, std::FILE* out, std::FILE* errors) {
+int RunHostScan(const hostopts::CommandLine& line, std::FILE* input, std::FILE* out,
+                std::FILE* errors) {
   ScanSettings settings;
-  std::vector<std::string> paths;
-  if (std::optional<std::string> error = ReadCommandLine(line, settings, paths)) {
+  std::vector<std::string> given;
+  std::string list_name;
+  if (std::optional<std::string> error = ReadCommandLine(line, settings, given, list_name)) {
     return HostUsageError(*error, errors);
   }
   // Started without standard output: no record could be written, and a directory opened would
   // take its number.
   if (IsClosed(out)) return WriteFailure(EBADF, errors);
+  // JSON Lines keep their line feeds: a JSON text holds none of its own.
+  const char list_separator = settings.style.end;
+  if (settings.style.format == RecordFormat::kJson) settings.style.end = '\n';
+  PathList paths(std::move(given), list_separator);
+  if (!list_name.empty()) paths.ReadList(list_name, input);
   CatchStopSignals();
   const ScanResult result = ScanPaths(paths, settings, out, errors);
   const int status = result.write_error != 0 ? WriteFailure(result.write_error, errors) : 0;

@@ -11,7 +11,7 @@
 
 namespace pakscan {
 
-// --recursive, --follow, --format=tsv|json.
+// --recursive, --follow, --format=tsv|json, --files-from=FILE, --null.
 extern const std::vector<hostopts::LongOption> kHostScanOptions;
 
 // Whether the command line asks for the host scan.
@@ -21,7 +21,9 @@ bool WantsHostScan(const hostopts::CommandLine& line);
 int HostUsageError(const std::string& message, std::FILE* errors);
 
 // Runs the scan the command line asks for: the filters /A /C /U (in either case, before "--")
-// and the paths (the current directory, ".", when none). Gives the exit status.
-int RunHostScan(const hostopts::CommandLine& line, std::FILE* out, std::FILE* errors);
+// and the paths (the current directory, ".", when none and no --files-from); a list of paths
+// "-" is read from `input`. Gives the exit status.
+int RunHostScan(const hostopts::CommandLine& line, std::FILE* input, std::FILE* out,
+                std::FILE* errors);
 
 }  // namespace pakscan

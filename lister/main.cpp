@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::string_view kHelp = R"(Usage: pakscan [FILESPEC] [/A|/C|/U]
-       pakscan --recursive|--follow|--format=tsv|json [PATH...]
+       pakscan --recursive|--follow|--format=tsv|json|--files-from=FILE [PATH...]
 
 Lists which EXE files the DOS compressor LZEXE (versions 0.90 and 0.91) compressed, on
 an emulated PC. The parameters are DOS's: a file specification with wildcards (default
@@ -30,6 +30,11 @@ Options, before "--" (pakscan -- --help lists a file specification --help):
   --recursive     scan host directories and every directory below them
   --follow        follow symbolic links met in directories
   --format=FORM   records as tsv or json
+  --files-from=FILE  scan the paths listed in FILE (- for standard input) too,
+                  one a line
+  --null          paths in the list, and text and tsv records, end with NUL
+  --summary       the count of each kind on standard error at the end
+  --hash          sha1, image_sha1 (of a plain program's load image) and crc32
 
 Environment: none of its own; the listing's text is UTF-8 whatever the locale.
 
@@ -46,7 +51,7 @@ int main(int argc, char** argv) {
           hostopts::AnswerStandardOptions(line, "pakscan", kHelp, stdout)) {
     return *answered;
   }
-  if (pakscan::WantsHostScan(line)) return pakscan::RunHostScan(line, stdout, stderr);
+  if (pakscan::WantsHostScan(line)) return pakscan::RunHostScan(line, stdin, stdout, stderr);
   hostopts::ProgramArguments arguments(argv[0], std::move(line));
   return pc::RunProgram(arguments.argc(), arguments.argv(), &pakscan::PakscanMain);
 }

@@ -22,6 +22,8 @@ class RecordOutput {
   void Flush();
   // The errno of the write that failed, or 0.
   int error() const { return error_; }
+  // Whether the records go to a terminal.
+  bool at_terminal() const { return at_terminal_; }
 
  private:
   std::FILE* out_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "lister/scan_record.h"
 
+#include <array>
+
 #include "dosname/path_text.h"
 
 namespace pakscan {
@@ -44,58 +46,144 @@ void AppendLine(std::string& out, std::string_view path, const formats::Identity
   }
 }
 
-void AppendTsv(std::string& out, std::string_view path, const formats::Identity& identity,
-               uint64_t size) {
-  dosname::AppendPathText(out, path, dosname::PathForm::kLine);
-  out += '\t';
-  out += formats::KindName(identity.kind);
-  out += '\t';
-  out += identity.version;
-  out += '\t';
-  out += std::to_string(size);
-  out += '\t';
-  AppendFlagList(out, identity.flags, kListSeparator, "");
-  out += '\t';
-  out += std::to_string(identity.overlay);
+constexpr std::array<std::string_view, 3> kHashFields = {"sha1", "image_sha1", "crc32"};
+
+std::array<std::string_view, 3> HashValues(const FileHashes& hashes) {
+  return {hashes.sha1, hashes.image_sha1, hashes.crc32};
 }
 
-void AppendJson(std::string& out, std::string_view path, const formats::Identity& identity,
-                uint64_t size) {
+void AppendLineHashes(std::string& out, const FileHashes& hashes) {
+  const std::array<std::string_view, 3> values = HashValues(hashes);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i].empty()) continue;
+    out += kLineSeparator;
+    out += kHashFields[i];
+    out += ' ';
+    out += values[i];
+  }
+}
+
+// The fields of one record, whichever its kind.
+struct Fields {
+  std::string_view path;
+  std::string_view kind;
+  std::string_view version;
+  uint64_t size = 0;
+  uint8_t flags = 0;
+  uint64_t overlay = 0;
+  std::string_view reason;
+  const FileHashes* hashes = nullptr;  // with RecordStyle::hashes
+};
+
+Fields FileFields(std::string_view path, const formats::Identity& identity, uint64_t size,
+                  const FileHashes& hashes) {
+  return {.path = path,
+          .kind = formats::KindName(identity.kind),
+          .version = identity.version,
+          .size = size,
+          .flags = identity.flags,
+          .overlay = identity.overlay,
+          .reason = {},
+          .hashes = &hashes};
+}
+
+void AppendTsv(std::string& out, const Fields& fields) {
+  dosname::AppendPathText(out, fields.path, dosname::PathForm::kLine);
+  out += '\t';
+  out += fields.kind;
+  out += '\t';
+  out += fields.version;
+  out += '\t';
+  out += std::to_string(fields.size);
+  out += '\t';
+  AppendFlagList(out, fields.flags, kListSeparator, "");
+  out += '\t';
+  out += std::to_string(fields.overlay);
+  out += '\t';
+  out += fields.reason;
+  if (fields.hashes == nullptr) return;
+  for (const std::string_view value : HashValues(*fields.hashes)) {
+    out += '\t';
+    out += value;
+  }
+}
+
+void AppendJson(std::string& out, const Fields& fields) {
   out += "{\"path\":";
-  dosname::AppendJsonPath(out, path);
+  dosname::AppendJsonPath(out, fields.path);
   out += ",\"kind\":\"";
-  out += formats::KindName(identity.kind);
+  out += fields.kind;
   out += "\",\"version\":\"";
-  out += identity.version;
+  out += fields.version;
   out += "\",\"size\":";
-  out += std::to_string(size);
+  out += std::to_string(fields.size);
   out += ",\"flags\":[";
-  AppendFlagList(out, identity.flags, kListSeparator, "\"");
+  AppendFlagList(out, fields.flags, kListSeparator, "\"");
   out += "],\"overlay\":";
-  out += std::to_string(identity.overlay);
+  out += std::to_string(fields.overlay);
+  out += ",\"reason\":";
+  dosname::AppendJsonPath(out, fields.reason);
+  if (fields.hashes != nullptr) {
+    const std::array<std::string_view, 3> values = HashValues(*fields.hashes);
+    for (size_t i = 0; i < values.size(); ++i) {
+      out += ",\"";
+      out += kHashFields[i];
+      out += "\":\"";
+      out += values[i];
+      out += '"';
+    }
+  }
   out += '}';
 }
 
 }  // namespace
 
-std::string_view RecordHeading(RecordFormat format) {
-  return format == RecordFormat::kTsv ? "path\tkind\tversion\tsize\tflags\toverlay\n" : "";
+std::string RecordHeading(const RecordStyle& style) {
+  if (style.format != RecordFormat::kTsv) return {};
+  std::string heading = "path\tkind\tversion\tsize\tflags\toverlay\treason";
+  if (style.hashes) {
+    for (const std::string_view field : kHashFields) {
+      heading += '\t';
+      heading += field;
+    }
+  }
+  heading += style.end;
+  return heading;
 }
 
-void AppendRecord(std::string& out, RecordFormat format, std::string_view path,
-                  const formats::Identity& identity, uint64_t size) {
-  switch (format) {
+void AppendRecord(std::string& out, const RecordStyle& style, std::string_view path,
+                  const formats::Identity& identity, uint64_t size, const FileHashes& hashes) {
+  Fields fields = FileFields(path, identity, size, hashes);
+  if (!style.hashes) fields.hashes = nullptr;
+  switch (style.format) {
     case RecordFormat::kLine:
       AppendLine(out, path, identity);
+      if (fields.hashes != nullptr) AppendLineHashes(out, hashes);
       break;
     case RecordFormat::kTsv:
-      AppendTsv(out, path, identity, size);
+      AppendTsv(out, fields);
       break;
     case RecordFormat::kJson:
-      AppendJson(out, path, identity, size);
+      AppendJson(out, fields);
       break;
   }
-  out += '\n';
+  out += style.end;
+}
+
+void AppendErrorRecord(std::string& out, const RecordStyle& style, std::string_view path,
+                       std::string_view reason) {
+  static const FileHashes kNoHashes;
+  const Fields fields{.path = path,
+                      .kind = kErrorKind,
+                      .version = {},
+                      .size = 0,
+                      .flags = 0,
+                      .overlay = 0,
+                      .reason = reason,
+                      .hashes = style.hashes ? &kNoHashes : nullptr};
+  if (style.format == RecordFormat::kTsv) AppendTsv(out, fields);
+  if (style.format == RecordFormat::kJson) AppendJson(out, fields);
+  if (style.format != RecordFormat::kLine) out += style.end;
 }
 
 }  // namespace pakscan

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The records of the host scan, one line (LF) per file, with the fields path, kind, version,
-// size, flags, overlay in this order:
+// The records of the host scan, one line (LF, or NUL with RecordStyle::end) per file, with the
+// fields path, kind, version, size, flags, overlay, reason in this order:
 //   kLine  "PATH: KIND[ VERSION][, FLAG]...[, overlay N]", for people (a field left out when it
 //          is empty or 0);
 //   kTsv   a heading row of the field names, then per file the fields separated by tabs, the
 //          flags separated by commas;
 //   kJson  JSON Lines: {"path":PATH,"kind":"KIND","version":"VERSION","size":SIZE,
-//          "flags":["FLAG",...],"overlay":N}, PATH the JSON value of dosname::AppendJsonPath (a
-//          string, or {"bytes":"BASE64"}).
+//          "flags":["FLAG",...],"overlay":N,"reason":"REASON"}, PATH the JSON value of
+//          dosname::AppendJsonPath (a string, or {"bytes":"BASE64"}).
 // PATH is written as dosname/path_text.h says (kLine for kLine and kTsv); the version is empty
 // where the file does not tell it; the flags are named as formats::FlagName names them.
 #pragma once
@@ -17,15 +17,30 @@
 #include <string_view>
 
 #include "formats/identity.h"
+#include "lister/file_hashes.h"
 
 namespace pakscan {
 
 enum class RecordFormat : uint8_t { kLine, kTsv, kJson };
 
-// What the format writes before the first record (nothing for kLine and kJson).
-std::string_view RecordHeading(RecordFormat format);
+// The kind of the record of a file or directory that could not be read.
+inline constexpr std::string_view kErrorKind = "error";
 
-void AppendRecord(std::string& out, RecordFormat format, std::string_view path,
-                  const formats::Identity& identity, uint64_t size);
+struct RecordStyle {
+  RecordFormat format = RecordFormat::kLine;
+  char end = '\n';      // what ends each record and the heading
+  bool hashes = false;  // the fields sha1, image_sha1, crc32 behind the others (--hash)
+};
+
+// What the format writes before the first record (nothing for kLine and kJson).
+std::string RecordHeading(const RecordStyle& style);
+
+// `hashes` is read only with style.hashes.
+void AppendRecord(std::string& out, const RecordStyle& style, std::string_view path,
+                  const formats::Identity& identity, uint64_t size, const FileHashes& hashes = {});
+
+// The record of a file or directory that could not be read (kTsv and kJson only).
+void AppendErrorRecord(std::string& out, const RecordStyle& style, std::string_view path,
+                       std::string_view reason);
 
 }  // namespace pakscan

@@ -13,9 +13,12 @@
 #include "dosname/letter_case.h"
 #include "dosname/path_text.h"
 #include "lister/directory_stack.h"
+#include "lister/file_hashes.h"
 #include "lister/file_kind.h"
 #include "lister/record_output.h"
+#include "lister/scan_progress.h"
 #include "lister/scan_stop.h"
+#include "lister/scan_summary.h"
 
 namespace pakscan {
 
@@ -49,13 +52,21 @@ unsigned char EntryType(mode_t mode) {
 class TreeScan {
  public:
   TreeScan(const ScanSettings& settings, std::FILE* out, std::FILE* errors)
-      : settings_(settings), output_(out), errors_(errors) {}
+      : settings_(settings),
+        output_(out),
+        errors_(errors),
+        progress_(errors, settings.progress && isatty(fileno(errors)) != 0) {}
 
   void ScanPath(const std::string& given);
-  void WriteHeading() { output_.Add(RecordHeading(settings_.format)); }
+  void WriteHeading() { output_.Add(RecordHeading(settings_.style)); }
+  void Write(const std::string& record);
   // Ends the scan: writes the records held and tells how it went.
   ScanResult Finish();
   bool Stopped() const { return output_.error() != 0 || StopSignal() != 0; }
+  void ListFailed(const std::string& name, int error) {
+    path_ = name;
+    Fail(error);
+  }
 
  private:
   void ScanTree(int fd);
@@ -63,14 +74,17 @@ class TreeScan {
   void LeaveDirectory(DirectoryStack& stack);
   void VisitEntry(DirectoryStack& stack, int dir_fd, const DirectoryEntry& entry);
   void ScanFile(int fd);
-  void Emit(const formats::Identity& identity, uint64_t size);
+  void Emit(const formats::Identity& identity, uint64_t size, const FileHashes& hashes);
   void Notice(std::string_view text);
   void Fail(int error);
   void FailText(std::string_view text);
+  void ErrorRecord(std::string_view reason);
 
   const ScanSettings& settings_;
   RecordOutput output_;
   std::FILE* errors_;
+  ScanProgress progress_;
+  ScanSummary summary_;
   bool all_read_ = true;
   bool out_of_memory_ = false;
   std::string path_;  // the path of the file or directory at hand
@@ -185,22 +199,39 @@ void TreeScan::ScanFile(int fd) {
   const uint64_t size = static_cast<uint64_t>(st.st_size);
   // Anything but a regular file here took the place of one since the directory was read.
   if (error == 0 && S_ISREG(st.st_mode)) error = ClassifyFile(fd, size, identity);
+  FileHashes hashes;
+  if (error == 0 && S_ISREG(st.st_mode) && settings_.style.hashes) {
+    error = HashFile(fd, size, identity, hashes);
+  }
   close(fd);
   if (error != 0) return Fail(error);
+  progress_.Count();
   if (!S_ISREG(st.st_mode)) return;
   const bool compressed = IsLzexeCompressed(identity);
   if ((settings_.filter == 'C' && !compressed) || (settings_.filter == 'U' && compressed)) return;
-  Emit(identity, size);
+  Emit(identity, size, hashes);
 }
 
-void TreeScan::Emit(const formats::Identity& identity, uint64_t size) {
+void TreeScan::Emit(const formats::Identity& identity, uint64_t size, const FileHashes& hashes) {
+  summary_.Count(identity.kind);
   record_.clear();
-  AppendRecord(record_, settings_.format, path_, identity, size);
-  output_.Add(record_);
+  AppendRecord(record_, settings_.style, path_, identity, size, hashes);
+  Write(record_);
+}
+
+// The progress line goes before a record reaches the terminal.
+void TreeScan::Write(const std::string& record) {
+  if (output_.at_terminal()) progress_.Clear();
+  output_.Add(record);
 }
 
 ScanResult TreeScan::Finish() {
   output_.Flush();
+  progress_.Clear();
+  if (settings_.summary) {
+    const std::string line = summary_.Line();
+    std::fwrite(line.data(), 1, line.size(), errors_);
+  }
   ScanResult result{.outcome = ScanOutcome::kAllRead, .write_error = output_.error()};
   if (StopSignal() != 0) {
     result.outcome = ScanOutcome::kStopped;
@@ -215,6 +246,7 @@ ScanResult TreeScan::Finish() {
 }
 
 void TreeScan::Notice(std::string_view text) {
+  progress_.Clear();
   std::string line = kProgramName;
   line += ": ";
   dosname::AppendPathText(line, path_, dosname::PathForm::kLine);
@@ -229,6 +261,7 @@ void TreeScan::Fail(int error) {
   if (error == ENOMEM) {
     out_of_memory_ = true;
     Notice(kOutOfMemory);
+    ErrorRecord(kOutOfMemory);
     return;
   }
   FailText(std::strerror(error));
@@ -236,16 +269,26 @@ void TreeScan::Fail(int error) {
 
 void TreeScan::FailText(std::string_view text) {
   Notice(text);
+  ErrorRecord(text);
   all_read_ = false;
+}
+
+void TreeScan::ErrorRecord(std::string_view reason) {
+  summary_.CountError();
+  progress_.Count();
+  record_.clear();
+  AppendErrorRecord(record_, settings_.style, path_, reason);
+  Write(record_);
 }
 
 }  // namespace
 
-ScanResult ScanPaths(const std::vector<std::string>& paths, const ScanSettings& settings,
-                     std::FILE* out, std::FILE* errors) {
+ScanResult ScanPaths(PathList& paths, const ScanSettings& settings, std::FILE* out,
+                     std::FILE* errors) {
   TreeScan scan(settings, out, errors);
   scan.WriteHeading();
-  for (const std::string& path : paths) scan.ScanPath(path);
+  for (std::string path; !scan.Stopped() && paths.Next(path);) scan.ScanPath(path);
+  if (paths.error() != 0) scan.ListFailed(paths.list_name(), paths.error());
   return scan.Finish();
 }
 

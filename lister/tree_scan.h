@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "lister/path_list.h"
 #include "lister/scan_record.h"
 
 namespace pakscan {
@@ -30,10 +31,13 @@ namespace pakscan {
 inline constexpr size_t kOpenDirectories = 32;
 
 struct ScanSettings {
-  RecordFormat format = RecordFormat::kLine;
+  RecordStyle style = {};
   char filter = 'A';  // 'A' every file, 'C' LZEXE-compressed only, 'U' all others
   bool recursive = false;
   bool follow = false;
+  bool progress =
+      true;  // a progress line when standard error is a terminal (lister/scan_progress.h)
+  bool summary = false;  // the counts by kind on standard error at the end (lister/scan_summary.h)
   size_t open_directories = kOpenDirectories;  // at least 1
 };
 
@@ -51,8 +55,10 @@ struct ScanResult {
 };
 
 // Scans the paths, writing the records to `out` and one message per failure to `errors` (none
-// for a failed write to `out`: the result has it).
-ScanResult ScanPaths(const std::vector<std::string>& paths, const ScanSettings& settings,
-                     std::FILE* out, std::FILE* errors);
+// for a failed write to `out`: the result has it); with the TSV and JSON formats each failure
+// has its error record too (lister/scan_record.h).
+// A list of paths that could not be read (lister/path_list.h) counts as a file not read.
+ScanResult ScanPaths(PathList& paths, const ScanSettings& settings, std::FILE* out,
+                     std::FILE* errors);
 
 }  // namespace pakscan

@@ -406,14 +406,14 @@ class PakscanTree : public PakscanRun {
 
 // In JSON the name that is not UTF-8 comes as its bytes in base64.
 TEST_F(PakscanTree, RecordsInBothFormats) {
-  std::string tsv = "path\tkind\tversion\tsize\tflags\toverlay\n", json;
+  std::string tsv = "path\tkind\tversion\tsize\tflags\toverlay\treason\n", json;
   for (const std::vector<std::string>& r : Records()) {
-    tsv += r[0] + "\t" + r[1] + "\t" + r[2] + "\t" + r[3] + "\t" + r[4] + "\t" + r[5] + "\n";
+    tsv += r[0] + "\t" + r[1] + "\t" + r[2] + "\t" + r[3] + "\t" + r[4] + "\t" + r[5] + "\t\n";
     const std::string path = r[0] == "tree/games/\\xff.EXE"
                                  ? "{\"bytes\":\"dHJlZS9nYW1lcy//LkVYRQ==\"}"
                                  : "\"" + r[0] + "\"";
     json += "{\"path\":" + path + ",\"kind\":\"" + r[1] + "\",\"version\":\"" + r[2] +
-            "\",\"size\":" + r[3] + ",\"flags\":[],\"overlay\":" + r[5] + "}\n";
+            "\",\"size\":" + r[3] + ",\"flags\":[],\"overlay\":" + r[5] + ",\"reason\":\"\"}\n";
   }
   HeadlessRun as_tsv = Scan({"--recursive", "--format=tsv", "tree"});
   EXPECT_EQ(as_tsv.status, 0);

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace listertest {
 namespace {
 
-const std::string kTsvHeading = "path\tkind\tversion\tsize\tflags\toverlay\n";
+const std::string kTsvHeading = "path\tkind\tversion\tsize\tflags\toverlay\treason\n";
 // OVERLAY.EXE's data behind its load image: 40 lines of 64 bytes (tools/testdata/overlay.asm).
 constexpr uint64_t kOverlayProgramTrailer = 2560;
 
@@ -84,7 +84,8 @@ class HostScanTest : public ListerTest {
     NoticeStream notices{{}, std::move(on_notice)};
     std::FILE* err = fopencookie(&notices, "w", {nullptr, WriteNotice, nullptr, nullptr});
     std::setvbuf(err, nullptr, _IONBF, 0);
-    scanned.outcome = ScanPaths(paths, settings, out, err).outcome;
+    PathList list(paths, settings.style.end);
+    scanned.outcome = ScanPaths(list, settings, out, err).outcome;
     std::fclose(out);
     std::fclose(err);
     scanned.out.assign(out_text, out_size);
@@ -107,26 +108,26 @@ TEST_F(HostScanTest, KindOfEachFile) {
     std::string record;  // kind, version, size, flags and overlay as the TSV record has them
   };
   const Case cases[] = {
-      {"LZ091.EXE", Mz("LZ91"), "lzexe\t0.91\t64\t\t0"},
-      {"LZ090.EXE", Mz("LZ09"), "lzexe\t0.90\t64\t\t0"},
+      {"LZ091.EXE", Mz("LZ91"), "lzexe\t0.91\t64\t\t0\t"},
+      {"LZ090.EXE", Mz("LZ09"), "lzexe\t0.90\t64\t\t0\t"},
       // The listing reads " 9" as version 9; the scan takes LZEXE's own tags only.
-      {"LZ090B.EXE", Mz("LZ 9"), "plain\t\t64\t\t0"},
-      {"LZOTHER.EXE", Mz("LZ90"), "plain\t\t64\t\t0"},
-      {"ZMSIG.EXE", "ZM" + Mz("LZ91").substr(2), "lzexe\t0.91\t64\t\t0"},
-      {"SMALL.EXE", Mz("lz91"), "plain\t\t64\t\t0"},
-      {"TEXT.EXE", "TEXT" + Mz("LZ91").substr(4), "not-mz\t\t64\t\t0"},
-      {"EMPTY.EXE", "", "not-mz\t\t0\t\t0"},
-      {"ONE.EXE", "M", "not-mz\t\t1\t\t0"},
-      {"TWO.EXE", "MZ", "plain\t\t2\t\t0"},
-      {"SHORTLZ.EXE", Mz("LZ9", 31), "plain\t\t31\t\t0"},
-      {"PACKED.EXE", ExepackHeader(true, 96), "exepack\t\t96\t\t0"},
-      {"UNSIGNED.EXE", ExepackHeader(false, 96), "plain\t\t96\t\t0"},
-      {"BEHIND.EXE", ExepackHeader(true, 96) + std::string(40, 'o'), "exepack\t\t136\t\t40"},
+      {"LZ090B.EXE", Mz("LZ 9"), "plain\t\t64\t\t0\t"},
+      {"LZOTHER.EXE", Mz("LZ90"), "plain\t\t64\t\t0\t"},
+      {"ZMSIG.EXE", "ZM" + Mz("LZ91").substr(2), "lzexe\t0.91\t64\t\t0\t"},
+      {"SMALL.EXE", Mz("lz91"), "plain\t\t64\t\t0\t"},
+      {"TEXT.EXE", "TEXT" + Mz("LZ91").substr(4), "not-mz\t\t64\t\t0\t"},
+      {"EMPTY.EXE", "", "not-mz\t\t0\t\t0\t"},
+      {"ONE.EXE", "M", "not-mz\t\t1\t\t0\t"},
+      {"TWO.EXE", "MZ", "plain\t\t2\t\t0\t"},
+      {"SHORTLZ.EXE", Mz("LZ9", 31), "plain\t\t31\t\t0\t"},
+      {"PACKED.EXE", ExepackHeader(true, 96), "exepack\t\t96\t\t0\t"},
+      {"UNSIGNED.EXE", ExepackHeader(false, 96), "plain\t\t96\t\t0\t"},
+      {"BEHIND.EXE", ExepackHeader(true, 96) + std::string(40, 'o'), "exepack\t\t136\t\t40\t"},
       // The block lies past the end of the file, which is shorter than its header says.
-      {"CUT.EXE", ExepackHeader(true, 40), "plain\t\t40\ttruncated\t0"},
-      {"PKLITE.EXE", Text(formatstest::PkliteProgram(0x1201)), "pklite\t2.01\t1024\textra\t0"},
+      {"CUT.EXE", ExepackHeader(true, 40), "plain\t\t40\ttruncated\t0\t"},
+      {"PKLITE.EXE", Text(formatstest::PkliteProgram(0x1201)), "pklite\t2.01\t1024\textra\t0\t"},
       {"CUTPK.EXE", Text(formatstest::PkliteProgram(0x1201)).substr(0, 600),
-       "pklite\t2.01\t600\textra,truncated\t0"},
+       "pklite\t2.01\t600\textra,truncated\t0\t"},
   };
   for (const Case& c : cases) MakeFile(c.name, c.bytes);
   CopyTestProgram("RELOCS.EXE", "RELOCS.EXE");
@@ -135,7 +136,7 @@ TEST_F(HostScanTest, KindOfEachFile) {
   CopyTestProgram("packed16/OVERLAY.EXE", "PACKOVL.EXE");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scanned scanned = Scan({c.name}, {.format = RecordFormat::kTsv});
+    Scanned scanned = Scan({c.name}, {.style = {.format = RecordFormat::kTsv}});
     EXPECT_EQ(scanned.outcome, ScanOutcome::kAllRead);
     EXPECT_EQ(scanned.out, kTsvHeading + std::string(c.name) + "\t" + c.record + "\n");
   }
@@ -171,8 +172,8 @@ TEST_F(HostScanTest, ReadFromTheHostAsFromMemory) {
     formatstest::MemoryBytes memory(f.bytes);
     const formats::Identity expected = formats::Identify(memory);
     std::string record;
-    AppendRecord(record, RecordFormat::kTsv, f.name, expected, f.bytes.size());
-    EXPECT_EQ(Scan({f.name}, {.format = RecordFormat::kTsv}).out, kTsvHeading + record);
+    AppendRecord(record, {.format = RecordFormat::kTsv}, f.name, expected, f.bytes.size());
+    EXPECT_EQ(Scan({f.name}, {.style = {.format = RecordFormat::kTsv}}).out, kTsvHeading + record);
   }
 }
 
@@ -240,13 +241,12 @@ TEST_F(HostScanTest, NamesEscapedInEveryFormat) {
     MakeExe(c.name, "LZ91");
     Scanned line = Scan({c.name});
     EXPECT_EQ(line.out, c.line + ": lzexe 0.91\n");
-    Scanned tsv = Scan({c.name}, {.format = RecordFormat::kTsv});
-    EXPECT_EQ(tsv.out, kTsvHeading + c.line + "\tlzexe\t0.91\t64\t\t0\n");
-    Scanned json = Scan({c.name}, {.format = RecordFormat::kJson});
-    EXPECT_EQ(
-        json.out,
-        "{\"path\":" + c.json +
-            ",\"kind\":\"lzexe\",\"version\":\"0.91\",\"size\":64,\"flags\":[],\"overlay\":0}\n");
+    Scanned tsv = Scan({c.name}, {.style = {.format = RecordFormat::kTsv}});
+    EXPECT_EQ(tsv.out, kTsvHeading + c.line + "\tlzexe\t0.91\t64\t\t0\t\n");
+    Scanned json = Scan({c.name}, {.style = {.format = RecordFormat::kJson}});
+    EXPECT_EQ(json.out, "{\"path\":" + c.json +
+                            ",\"kind\":\"lzexe\",\"version\":\"0.91\",\"size\":64,\"flags\":[],"
+                            "\"overlay\":0,\"reason\":\"\"}\n");
     fs::remove(dir / c.name);
   }
   // A message about a name escapes it the same way.
@@ -382,6 +382,19 @@ TEST_F(HostScanTest, MissingPathReportedAndTheScanGoesOn) {
   EXPECT_EQ(scanned.err,
             "pakscan: NOSUCH: No such file or directory\n"
             "pakscan: PIPE.EXE: not a file or a directory\n");
+
+  // In JSON and TSV each one has its error record as well, the reason as the notice gives it.
+  Scanned json = Scan({"NOSUCH", "PIPE.EXE", "A.EXE"}, {.style = {.format = RecordFormat::kJson}});
+  EXPECT_EQ(json.outcome, ScanOutcome::kSomeUnread);
+  const std::string error_fields = "\",\"version\":\"\",\"size\":0,\"flags\":[],\"overlay\":0,";
+  EXPECT_EQ(json.out, "{\"path\":\"NOSUCH\",\"kind\":\"error" + error_fields +
+                          "\"reason\":\"No such file or directory\"}\n"
+                          "{\"path\":\"PIPE.EXE\",\"kind\":\"error" +
+                          error_fields +
+                          "\"reason\":\"not a file or a directory\"}\n"
+                          "{\"path\":\"A.EXE\",\"kind\":\"lzexe\",\"version\":\"0.91\",\"size\":64,"
+                          "\"flags\":[],\"overlay\":0,\"reason\":\"\"}\n");
+  EXPECT_EQ(json.err, scanned.err.substr(0, json.err.size()));
 }
 
 // The built program as a user without the right to read two of the entries: as root, the scan
@@ -403,8 +416,12 @@ TEST_F(HostScanTest, UnreadableFilesAndDirectories) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kScanSomeUnread);
-  EXPECT_EQ(ReadFile(dir / "..out"),
-            kTsvHeading + "tree/A.EXE\tlzexe\t0.91\t64\t\t0\ntree/Z.EXE\tplain\t\t64\t\t0\n");
+  // Each one that could not be read has its error record in its place among the others.
+  EXPECT_EQ(ReadFile(dir / "..out"), kTsvHeading +
+                                         "tree/A.EXE\tlzexe\t0.91\t64\t\t0\t\n"
+                                         "tree/LOCKED.EXE\terror\t\t0\t\t0\tPermission denied\n"
+                                         "tree/Z.EXE\tplain\t\t64\t\t0\t\n"
+                                         "tree/shut\terror\t\t0\t\t0\tPermission denied\n");
   EXPECT_EQ(ReadFile(dir / "..err"),
             "pakscan: tree/LOCKED.EXE: Permission denied\n"
             "pakscan: tree/shut: Permission denied\n");
@@ -418,14 +435,14 @@ TEST_F(HostScanTest, CommandLineOfTheBuiltProgram) {
   ProgramRun named =
       RunProgram({"--recursive", "--format=tsv", "--", "--recursive"}, "", {}, false);
   EXPECT_EQ(named.code, kScanAllRead);
-  EXPECT_EQ(named.out, kTsvHeading + "--recursive/A.EXE\tlzexe\t0.91\t64\t\t0\n");
+  EXPECT_EQ(named.out, kTsvHeading + "--recursive/A.EXE\tlzexe\t0.91\t64\t\t0\t\n");
 
   // At a terminal nothing but the records: no screen clearing, straight to standard output.
   ProgramRun at_terminal = RunProgram({"--format=json", "/u"});
   EXPECT_EQ(at_terminal.code, kScanAllRead);
   EXPECT_EQ(at_terminal.out,
             "{\"path\":\"./A.EXE\",\"kind\":\"plain\",\"version\":\"\",\"size\":64,\"flags\":[],"
-            "\"overlay\":0}\n");
+            "\"overlay\":0,\"reason\":\"\"}\n");
   EXPECT_EQ(at_terminal.terminal, "");
 
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--format=xml"},

@@ -77,7 +77,7 @@ TEST(ManualPage, DescribesEveryKindFlagAndField) {
     EXPECT_TRUE(tagged.contains(std::string(formats::FlagName(flag)))) << formats::FlagName(flag);
   }
   // The heading row's fields, in its order: ".BR path \", \" kind \", \" ... overlay ,".
-  std::string heading(pakscan::RecordHeading(pakscan::RecordFormat::kTsv));
+  std::string heading(pakscan::RecordHeading({.format = pakscan::RecordFormat::kTsv}));
   heading.pop_back();
   std::string listed = ".BR ";
   for (size_t tab; (tab = heading.find('\t')) != std::string::npos; heading.erase(0, tab + 1)) {

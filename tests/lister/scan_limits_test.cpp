@@ -301,7 +301,7 @@ TEST_F(ScanLimitsTest, StopSignalEndsOnAWholeRecord) {
       std::snprintf(name, sizeof name, "{\"path\":\"tree/dir%03zu/FILE%04zu.EXE\"", records / 100,
                     records);
       ASSERT_TRUE(line.starts_with(name) &&
-                  line.ends_with(",\"size\":64,\"flags\":[],\"overlay\":0}"))
+                  line.ends_with(",\"size\":64,\"flags\":[],\"overlay\":0,\"reason\":\"\"}"))
           << line;
       at = end + 1;
     }

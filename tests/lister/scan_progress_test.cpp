@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// The progress line of a host scan on a terminal and the summary at its end: drawn only after
+// the delay, rewritten in place, erased before each record and notice that reaches the terminal
+// and at the end; the summary's counts by kind, errors included.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "lister/exit_status.h"
+#include "lister/scan_progress.h"
+#include "lister/tree_scan.h"
+#include "lister_fixture.h"
+
+namespace listertest {
+namespace {
+
+using pakscan::ScanProgress;
+
+std::string Written(const std::function<void(std::FILE*)>& steps) {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* stream = open_memstream(&text, &size);
+  steps(stream);
+  std::fclose(stream);
+  std::string written(text, size);
+  std::free(text);
+  return written;
+}
+
+TEST(ScanProgress, DrawnAfterTheDelayRewrittenAndErased) {
+  EXPECT_EQ(Written([](std::FILE* s) {
+              ScanProgress progress(s, true);
+              for (int i = 0; i < 1000; ++i) progress.Count();
+              progress.Clear();
+            }),
+            "")
+      << "a scan shorter than the delay shows nothing";
+  EXPECT_EQ(Written([](std::FILE* s) {
+              ScanProgress progress(s, false, {});
+              progress.Count();
+            }),
+            "")
+      << "nothing when standard error is not a terminal";
+  const std::string drawn = Written([](std::FILE* s) {
+    ScanProgress progress(s, true, {});
+    progress.Count();
+    progress.Count();  // within the redraw interval: not drawn again
+    progress.Clear();
+    progress.Clear();  // nothing left to erase
+  });
+  ASSERT_TRUE(drawn.starts_with("\rpakscan: 1 files, ")) << drawn;
+  const size_t width = drawn.find('\r', 1) - 1;
+  EXPECT_TRUE(drawn.substr(1, width).ends_with(" files/s")) << drawn;
+  EXPECT_EQ(drawn.substr(width + 1), "\r" + std::string(width, ' ') + "\r");
+}
+
+class ScanSummaryTest : public ListerTest {};
+
+TEST_F(ScanSummaryTest, CountsOfEachKindAndTheErrors) {
+  MakeExe("A.EXE", "LZ91");
+  MakeExe("B.EXE", "LZ09");
+  MakeExe("C.EXE", "");
+  MakeFile("D.EXE", "text");
+  const ProgramRun run = RunProgram({"--summary", "--format=tsv", ".", "NOSUCH"}, "", {}, false);
+  EXPECT_EQ(run.code, pakscan::kScanSomeUnread);
+  EXPECT_EQ(run.err,
+            "pakscan: NOSUCH: No such file or directory\n"
+            "pakscan: 5 records: 2 lzexe, 1 plain, 1 not-mz, 1 error\n");
+  EXPECT_EQ(run.out.find("records:"), std::string::npos) << "the records stay clean";
+  // Filtered: only the records written count.
+  const ProgramRun compressed = RunProgram({"--summary", "/C"}, "", {}, false);
+  EXPECT_EQ(compressed.err, "pakscan: 2 records: 2 lzexe\n");
+  const ProgramRun none = RunProgram({"--summary", "/C", "C.EXE"}, "", {}, false);
+  EXPECT_EQ(none.err, "pakscan: 0 records\n");
+}
+
+// The built program with standard error on a terminal, fed a list through a pipe that holds its
+// second path back for longer than the delay: the line comes, is erased before the notice, and
+// nothing of it reaches the records.
+TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
+  MakeExe("A.EXE", "LZ91");
+  MakeExe("B.EXE", "");
+  ASSERT_EQ(mkfifo((dir / "LIST").c_str(), 0600), 0);
+  // A reader of its own, so that the writer's open never waits for a program that did not start.
+  const int holder = open((dir / "LIST").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int out = open((dir / "OUT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) _exit(127);
+    dup2(out, 1);
+    execl(PAKSCAN_PATH, PAKSCAN_PATH, "--files-from=LIST", "--summary", nullptr);
+    _exit(127);
+  }
+  std::FILE* list = std::fopen((dir / "LIST").c_str(), "we");
+  close(holder);
+  ASSERT_NE(list, nullptr);
+  std::thread writer([&] {
+    std::fputs("A.EXE\n", list);
+    std::fflush(list);
+    std::this_thread::sleep_for(ScanProgress::kDelay + std::chrono::milliseconds(300));
+    std::fputs("B.EXE\nNOSUCH\n", list);
+    std::fclose(list);
+  });
+  std::string terminal;
+  char buffer[256];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) terminal.append(buffer, n);
+  writer.join();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_EQ(WEXITSTATUS(status), pakscan::kScanSomeUnread);
+  EXPECT_EQ(ReadFile(dir / "OUT"), "A.EXE: lzexe 0.91\nB.EXE: plain\n");
+  const std::string line = "\rpakscan: 2 files, ";
+  const size_t drawn = terminal.find(line);
+  ASSERT_NE(drawn, std::string::npos) << terminal;
+  const size_t width = terminal.find('\r', drawn + 1) - drawn - 1;
+  // The terminal turns each line feed into CR LF.
+  EXPECT_EQ(terminal.substr(drawn + 1 + width),
+            "\r" + std::string(width, ' ') +
+                "\rpakscan: NOSUCH: No such file or directory\r\n"
+                "pakscan: 3 records: 1 lzexe, 1 plain, 1 error\r\n");
+}
+
+}  // namespace
+}  // namespace listertest
