@@ -106,13 +106,16 @@ TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
     _exit(127);
   }
   std::FILE* list = std::fopen((dir / "LIST").c_str(), "we");
-  close(holder);
   ASSERT_NE(list, nullptr);
+  // The holder stays open until the paths are written: a path written before the program opens
+  // the pipe waits in it rather than going to no reader.
   std::thread writer([&] {
     std::fputs("A.EXE\n", list);
     std::fflush(list);
     std::this_thread::sleep_for(ScanProgress::kDelay + std::chrono::milliseconds(300));
     std::fputs("B.EXE\nNOSUCH\n", list);
+    std::fflush(list);
+    close(holder);
     std::fclose(list);
   });
   std::string terminal;
