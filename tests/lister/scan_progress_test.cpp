@@ -61,7 +61,9 @@ TEST(ScanProgress, DrawnAfterTheDelayRewrittenAndErased) {
   ASSERT_TRUE(drawn.starts_with("\rpakscan: 1 files, ")) << drawn;
   const size_t width = drawn.find('\r', 1) - 1;
   EXPECT_TRUE(drawn.substr(1, width).ends_with(" files/s")) << drawn;
-  EXPECT_EQ(drawn.substr(width + 1), "\r" + std::string(width, ' ') + "\r");
+  std::string erased(width + 2, ' ');  // the line blanked between two carriage returns
+  erased.front() = erased.back() = '\r';
+  EXPECT_EQ(drawn.substr(width + 1), erased);
 }
 
 class ScanSummaryTest : public ListerTest {};
@@ -132,10 +134,11 @@ TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
   ASSERT_NE(drawn, std::string::npos) << terminal;
   const size_t width = terminal.find('\r', drawn + 1) - drawn - 1;
   // The terminal turns each line feed into CR LF.
-  EXPECT_EQ(terminal.substr(drawn + 1 + width),
-            "\r" + std::string(width, ' ') +
-                "\rpakscan: NOSUCH: No such file or directory\r\n"
-                "pakscan: 3 records: 1 lzexe, 1 plain, 1 error\r\n");
+  std::string after(width + 2, ' ');  // the line blanked, then the notice and the summary
+  after.front() = after.back() = '\r';
+  after += "pakscan: NOSUCH: No such file or directory\r\n";
+  after += "pakscan: 3 records: 1 lzexe, 1 plain, 1 error\r\n";
+  EXPECT_EQ(terminal.substr(drawn + 1 + width), after);
 }
 
 }  // namespace
