@@ -50,7 +50,7 @@ std::vector<std::vector<std::string>> Rows(const std::string& out) {
   std::getline(lines, line);
   while (std::getline(lines, line)) {
     std::vector<std::string> fields;
-    for (size_t from = 0;; ) {
+    for (size_t from = 0;;) {
       const size_t tab = line.find('\t', from);
       fields.push_back(line.substr(from, tab - from));
       if (tab == std::string::npos) break;
@@ -125,8 +125,8 @@ TEST_F(FileHashesTest, HashesInEveryFormat) {
   const ProgramRun line = RunProgram({"--hash", "CHECK.EXE"}, "", {}, false);
   EXPECT_EQ(line.out, "CHECK.EXE: not-mz, sha1 " + std::string(kSha1Of123456789) + ", crc32 " +
                           kCrc32Of123456789 + "\n");
-  const ProgramRun json = RunProgram({"--hash", "--format=json", "CHECK.EXE", "NOSUCH"}, "", {},
-                                     false);
+  const ProgramRun json =
+      RunProgram({"--hash", "--format=json", "CHECK.EXE", "NOSUCH"}, "", {}, false);
   EXPECT_EQ(json.code, pakscan::kScanSomeUnread);
   EXPECT_EQ(json.out,
             "{\"path\":\"CHECK.EXE\",\"kind\":\"not-mz\",\"version\":\"\",\"size\":9,\"flags\":[],"
