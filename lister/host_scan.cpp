@@ -29,10 +29,11 @@ constexpr std::string_view kFilesFrom = "files-from";
 constexpr std::string_view kNull = "null";
 constexpr std::string_view kSummary = "summary";
 constexpr std::string_view kHash = "hash";
+constexpr std::string_view kArchives = "archives";
 constexpr char kCurrentDirectory[] = ".";
 constexpr char kUsage[] =
     "usage: pakscan [--recursive] [--follow] [--format=tsv|json] [--files-from=FILE [--null]]\n"
-    "               [--summary] [--hash] [/A|/C|/U] [--] [PATH...]\n"
+    "               [--summary] [--hash] [--archives] [/A|/C|/U] [--] [PATH...]\n"
     "       pakscan [filespec] [/A|/C|/U]   (the listing)\n";
 
 // The filter letter a word names ("/A", "/c", ...), or '\0'.
@@ -51,6 +52,8 @@ std::optional<std::string> ReadCommandLine(const hostopts::CommandLine& line,
   settings.follow = hostopts::FindOption(line, kFollow);
   settings.summary = hostopts::FindOption(line, kSummary);
   settings.style.hashes = hostopts::FindOption(line, kHash);
+  settings.archives = hostopts::FindOption(line, kArchives);
+  settings.style.members = settings.archives;
   std::string format;
   if (hostopts::FindOption(line, kFormat, &format)) {
     if (format == kFormatTsv) {
@@ -92,7 +95,7 @@ bool IsClosed(std::FILE* stream) {
 
 const std::vector<hostopts::LongOption> kHostScanOptions = {
     {kRecursive, false}, {kFollow, false},  {kFormat, true}, {kFilesFrom, true},
-    {kNull, false},      {kSummary, false}, {kHash, false},
+    {kNull, false},      {kSummary, false}, {kHash, false},  {kArchives, false},
 };
 
 bool WantsHostScan(const hostopts::CommandLine& line) {

@@ -35,6 +35,7 @@ Options, before "--" (pakscan -- --help lists a file specification --help):
   --null          paths in the list, and text and tsv records, end with NUL
   --summary       the count of each kind on standard error at the end
   --hash          sha1, image_sha1 (of a plain program's load image) and crc32
+  --archives      list the EXE members of ZIP, LHA, 7z, tar and ISO archives
 
 Environment: none of its own; the listing's text is UTF-8 whatever the locale.
 

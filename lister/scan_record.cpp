@@ -27,8 +27,16 @@ void AppendFlagList(std::string& out, uint8_t flags, std::string_view separator,
   }
 }
 
-void AppendLine(std::string& out, std::string_view path, const formats::Identity& identity) {
-  dosname::AppendPathText(out, path, dosname::PathForm::kLine);
+void AppendMembers(std::string& out, const std::vector<std::string>& members) {
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (i != 0) out += kMemberSeparator;
+    dosname::AppendPathText(out, members[i], dosname::PathForm::kLine);
+  }
+}
+
+void AppendLine(std::string& out, std::string_view path, const formats::Identity& identity,
+                const std::vector<std::string>& members) {
+  AppendMemberPath(out, path, members);
   out += ": ";
   out += formats::KindName(identity.kind);
   if (!identity.version.empty()) {
@@ -72,7 +80,8 @@ struct Fields {
   uint8_t flags = 0;
   uint64_t overlay = 0;
   std::string_view reason;
-  const FileHashes* hashes = nullptr;  // with RecordStyle::hashes
+  const FileHashes* hashes = nullptr;                 // with RecordStyle::hashes
+  const std::vector<std::string>* members = nullptr;  // with RecordStyle::members
 };
 
 Fields FileFields(std::string_view path, const formats::Identity& identity, uint64_t size,
@@ -84,7 +93,8 @@ Fields FileFields(std::string_view path, const formats::Identity& identity, uint
           .flags = identity.flags,
           .overlay = identity.overlay,
           .reason = {},
-          .hashes = &hashes};
+          .hashes = &hashes,
+          .members = nullptr};
 }
 
 void AppendTsv(std::string& out, const Fields& fields) {
@@ -101,6 +111,10 @@ void AppendTsv(std::string& out, const Fields& fields) {
   out += std::to_string(fields.overlay);
   out += '\t';
   out += fields.reason;
+  if (fields.members != nullptr) {
+    out += '\t';
+    AppendMembers(out, *fields.members);
+  }
   if (fields.hashes == nullptr) return;
   for (const std::string_view value : HashValues(*fields.hashes)) {
     out += '\t';
@@ -123,6 +137,14 @@ void AppendJson(std::string& out, const Fields& fields) {
   out += std::to_string(fields.overlay);
   out += ",\"reason\":";
   dosname::AppendJsonPath(out, fields.reason);
+  if (fields.members != nullptr) {
+    out += ",\"member\":[";
+    for (size_t i = 0; i < fields.members->size(); ++i) {
+      if (i != 0) out += ',';
+      dosname::AppendJsonPath(out, (*fields.members)[i]);
+    }
+    out += ']';
+  }
   if (fields.hashes != nullptr) {
     const std::array<std::string_view, 3> values = HashValues(*fields.hashes);
     for (size_t i = 0; i < values.size(); ++i) {
@@ -141,6 +163,7 @@ void AppendJson(std::string& out, const Fields& fields) {
 std::string RecordHeading(const RecordStyle& style) {
   if (style.format != RecordFormat::kTsv) return {};
   std::string heading = "path\tkind\tversion\tsize\tflags\toverlay\treason";
+  if (style.members) heading += "\tmember";
   if (style.hashes) {
     for (const std::string_view field : kHashFields) {
       heading += '\t';
@@ -152,12 +175,14 @@ std::string RecordHeading(const RecordStyle& style) {
 }
 
 void AppendRecord(std::string& out, const RecordStyle& style, std::string_view path,
-                  const formats::Identity& identity, uint64_t size, const FileHashes& hashes) {
+                  const formats::Identity& identity, uint64_t size, const FileHashes& hashes,
+                  const std::vector<std::string>& members) {
   Fields fields = FileFields(path, identity, size, hashes);
   if (!style.hashes) fields.hashes = nullptr;
+  if (style.members) fields.members = &members;
   switch (style.format) {
     case RecordFormat::kLine:
-      AppendLine(out, path, identity);
+      AppendLine(out, path, identity, members);
       if (fields.hashes != nullptr) AppendLineHashes(out, hashes);
       break;
     case RecordFormat::kTsv:
@@ -171,7 +196,7 @@ void AppendRecord(std::string& out, const RecordStyle& style, std::string_view p
 }
 
 void AppendErrorRecord(std::string& out, const RecordStyle& style, std::string_view path,
-                       std::string_view reason) {
+                       std::string_view reason, const std::vector<std::string>& members) {
   static const FileHashes kNoHashes;
   const Fields fields{.path = path,
                       .kind = kErrorKind,
@@ -180,10 +205,19 @@ void AppendErrorRecord(std::string& out, const RecordStyle& style, std::string_v
                       .flags = 0,
                       .overlay = 0,
                       .reason = reason,
-                      .hashes = style.hashes ? &kNoHashes : nullptr};
+                      .hashes = style.hashes ? &kNoHashes : nullptr,
+                      .members = style.members ? &members : nullptr};
   if (style.format == RecordFormat::kTsv) AppendTsv(out, fields);
   if (style.format == RecordFormat::kJson) AppendJson(out, fields);
   if (style.format != RecordFormat::kLine) out += style.end;
+}
+
+void AppendMemberPath(std::string& out, std::string_view path,
+                      const std::vector<std::string>& members) {
+  dosname::AppendPathText(out, path, dosname::PathForm::kLine);
+  if (members.empty()) return;
+  out += kMemberSeparator;
+  AppendMembers(out, members);
 }
 
 }  // namespace pakscan

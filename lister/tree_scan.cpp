@@ -10,8 +10,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "dosname/letter_case.h"
 #include "dosname/path_text.h"
+#include "lister/archive_names.h"
+#include "lister/archive_scan.h"
 #include "lister/directory_stack.h"
 #include "lister/file_hashes.h"
 #include "lister/file_kind.h"
@@ -25,22 +26,12 @@ namespace pakscan {
 namespace {
 
 constexpr char kProgramName[] = "pakscan";
-constexpr std::string_view kExeSuffix = ".EXE";
 constexpr std::string_view kNotFileOrDirectory = "not a file or a directory";
 constexpr std::string_view kLoop = "directory loop, not entered again";
 constexpr std::string_view kOutOfMemory = "out of memory, not scanned";
 constexpr std::string_view kMoved = "moved during the scan, the rest of it not scanned";
 constexpr int kFileFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 constexpr int kDirectoryFlags = O_RDONLY | O_CLOEXEC | O_DIRECTORY;
-
-bool HasExeSuffix(std::string_view name) {
-  if (name.size() < kExeSuffix.size()) return false;
-  std::string_view end = name.substr(name.size() - kExeSuffix.size());
-  for (size_t i = 0; i < end.size(); ++i) {
-    if (dosname::AsciiUpper(end[i]) != kExeSuffix[i]) return false;
-  }
-  return true;
-}
 
 unsigned char EntryType(mode_t mode) {
   if (S_ISDIR(mode)) return DT_DIR;
@@ -49,7 +40,7 @@ unsigned char EntryType(mode_t mode) {
   return DT_UNKNOWN;
 }
 
-class TreeScan {
+class TreeScan final : public ArchiveVisitor {
  public:
   TreeScan(const ScanSettings& settings, std::FILE* out, std::FILE* errors)
       : settings_(settings),
@@ -62,7 +53,10 @@ class TreeScan {
   void Write(const std::string& record);
   // Ends the scan: writes the records held and tells how it went.
   ScanResult Finish();
-  bool Stopped() const { return output_.error() != 0 || StopSignal() != 0; }
+  bool Stopped() const override { return output_.error() != 0 || StopSignal() != 0; }
+  void Member(const std::vector<std::string>& members, const formats::Identity& identity,
+              uint64_t size) override;
+  void MemberFailed(const std::vector<std::string>& members, std::string_view reason) override;
   void ListFailed(const std::string& name, int error) {
     path_ = name;
     Fail(error);
@@ -75,10 +69,11 @@ class TreeScan {
   void VisitEntry(DirectoryStack& stack, int dir_fd, const DirectoryEntry& entry);
   void ScanFile(int fd);
   void Emit(const formats::Identity& identity, uint64_t size, const FileHashes& hashes);
-  void Notice(std::string_view text);
+  void Notice(std::string_view text, const std::vector<std::string>& members = {});
+  void OpenArchive(int fd);
   void Fail(int error);
   void FailText(std::string_view text);
-  void ErrorRecord(std::string_view reason);
+  void ErrorRecord(std::string_view reason, const std::vector<std::string>& members = {});
 
   const ScanSettings& settings_;
   RecordOutput output_;
@@ -101,6 +96,8 @@ void TreeScan::ScanPath(const std::string& given) {
   if (fd < 0) return Fail(errno);
   if (S_ISDIR(st.st_mode)) {
     ScanTree(fd);
+  } else if (settings_.archives && HasArchiveSuffix(given)) {
+    OpenArchive(fd);
   } else {
     ScanFile(fd);
   }
@@ -175,6 +172,7 @@ void TreeScan::VisitEntry(DirectoryStack& stack, int dir_fd, const DirectoryEntr
     type = EntryType(st.st_mode);
   }
   const int no_follow = settings_.follow ? 0 : O_NOFOLLOW;
+  const bool is_archive = settings_.archives && HasArchiveSuffix(entry.name);
   if (type == DT_DIR && settings_.recursive) {
     int fd = openat(dir_fd, name, kDirectoryFlags | no_follow);
     if (fd >= 0) {
@@ -182,12 +180,14 @@ void TreeScan::VisitEntry(DirectoryStack& stack, int dir_fd, const DirectoryEntr
     } else if (errno != ELOOP) {  // ELOOP: replaced by a link since it was read
       Fail(errno);
     }
-  } else if (type == DT_REG && HasExeSuffix(entry.name)) {
+  } else if (type == DT_REG && (HasExeSuffix(entry.name) || is_archive)) {
     int fd = openat(dir_fd, name, kFileFlags | no_follow);
-    if (fd >= 0) {
+    if (fd < 0) {
+      if (errno != ELOOP) Fail(errno);
+    } else if (is_archive) {
+      OpenArchive(fd);
+    } else {
       ScanFile(fd);
-    } else if (errno != ELOOP) {
-      Fail(errno);
     }
   }
 }
@@ -210,6 +210,29 @@ void TreeScan::ScanFile(int fd) {
   const bool compressed = IsLzexeCompressed(identity);
   if ((settings_.filter == 'C' && !compressed) || (settings_.filter == 'U' && compressed)) return;
   Emit(identity, size, hashes);
+}
+
+// An archive file's members, each as a file; the descriptor is closed.
+void TreeScan::OpenArchive(int fd) {
+  ScanArchive(fd, *this);
+  close(fd);
+}
+
+void TreeScan::Member(const std::vector<std::string>& members, const formats::Identity& identity,
+                      uint64_t size) {
+  progress_.Count();
+  const bool compressed = IsLzexeCompressed(identity);
+  if ((settings_.filter == 'C' && !compressed) || (settings_.filter == 'U' && compressed)) return;
+  summary_.Count(identity.kind);
+  record_.clear();
+  AppendRecord(record_, settings_.style, path_, identity, size, {}, members);
+  Write(record_);
+}
+
+void TreeScan::MemberFailed(const std::vector<std::string>& members, std::string_view reason) {
+  Notice(reason, members);
+  ErrorRecord(reason, members);
+  all_read_ = false;
 }
 
 void TreeScan::Emit(const formats::Identity& identity, uint64_t size, const FileHashes& hashes) {
@@ -245,11 +268,11 @@ ScanResult TreeScan::Finish() {
   return result;
 }
 
-void TreeScan::Notice(std::string_view text) {
+void TreeScan::Notice(std::string_view text, const std::vector<std::string>& members) {
   progress_.Clear();
   std::string line = kProgramName;
   line += ": ";
-  dosname::AppendPathText(line, path_, dosname::PathForm::kLine);
+  AppendMemberPath(line, path_, members);
   line += ": ";
   line += text;
   line += '\n';
@@ -273,11 +296,11 @@ void TreeScan::FailText(std::string_view text) {
   all_read_ = false;
 }
 
-void TreeScan::ErrorRecord(std::string_view reason) {
+void TreeScan::ErrorRecord(std::string_view reason, const std::vector<std::string>& members) {
   summary_.CountError();
   progress_.Count();
   record_.clear();
-  AppendErrorRecord(record_, settings_.style, path_, reason);
+  AppendErrorRecord(record_, settings_.style, path_, reason, members);
   Write(record_);
 }
 

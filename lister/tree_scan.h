@@ -37,7 +37,8 @@ struct ScanSettings {
   bool follow = false;
   bool progress =
       true;  // a progress line when standard error is a terminal (lister/scan_progress.h)
-  bool summary = false;  // the counts by kind on standard error at the end (lister/scan_summary.h)
+  bool archives = false;  // archives opened, their members scanned (lister/archive_scan.h)
+  bool summary = false;   // the counts by kind on standard error at the end (lister/scan_summary.h)
   size_t open_directories = kOpenDirectories;  // at least 1
 };
 

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+// Scans with --archives of archives the test writes with libarchive: the formats, nested archives
+// to the depth limit, hostile member names kept as data, a large member of zeros read in little
+// time and memory, damaged and encrypted members as error records, and archives left shut
+// without the option.
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lister/exit_status.h"
+#include "lister_fixture.h"
+
+namespace listertest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::string kHeading = "path\tkind\tversion\tsize\tflags\toverlay\treason\tmember\n";
+
+// 64 bytes starting "MZ" with the four bytes at offset 28.
+std::string Exe(const std::string& mark28) {
+  std::string bytes(64, '\0');
+  bytes.replace(0, 2, "MZ");
+  bytes.replace(28, mark28.size(), mark28);
+  return bytes;
+}
+
+struct Member {
+  std::string name;
+  std::string bytes;
+  uint64_t zeros = 0;  // bytes of zeros behind `bytes`, written in blocks
+};
+
+// How the archive is written: its format and filter, options and a passphrase.
+struct Writer {
+  std::function<int(struct archive*)> format;
+  std::function<int(struct archive*)> filter = archive_write_add_filter_none;
+  const char* options = nullptr;
+  const char* passphrase = nullptr;
+};
+
+Writer Zip() { return {archive_write_set_format_zip}; }
+
+// The archive's bytes; empty when libarchive refuses to write it so.
+std::string WriteArchive(const Writer& how, const std::vector<Member>& members) {
+  struct archive* a = archive_write_new();
+  std::string bytes;
+  bool ok = how.format(a) == ARCHIVE_OK && how.filter(a) == ARCHIVE_OK &&
+            (how.options == nullptr || archive_write_set_options(a, how.options) == ARCHIVE_OK) &&
+            (how.passphrase == nullptr ||
+             archive_write_set_passphrase(a, how.passphrase) == ARCHIVE_OK);
+  auto write = [](struct archive*, void* data, const void* buffer, size_t size) -> la_ssize_t {
+    static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), size);
+    return static_cast<la_ssize_t>(size);
+  };
+  ok = ok && archive_write_open(a, &bytes, nullptr, write, nullptr) == ARCHIVE_OK;
+  const std::string block(1 << 20, '\0');
+  for (const Member& m : members) {
+    if (!ok) break;
+    struct archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, m.name.c_str());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, static_cast<la_int64_t>(m.bytes.size() + m.zeros));
+    ok = archive_write_header(a, entry) == ARCHIVE_OK &&
+         archive_write_data(a, m.bytes.data(), m.bytes.size()) ==
+             static_cast<la_ssize_t>(m.bytes.size());
+    for (uint64_t left = m.zeros; ok && left != 0;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+      ok = archive_write_data(a, block.data(), n) == static_cast<la_ssize_t>(n);
+      left -= n;
+    }
+    archive_entry_free(entry);
+  }
+  ok = archive_write_close(a) == ARCHIVE_OK && ok;
+  archive_write_free(a);
+  return ok ? bytes : std::string();
+}
+
+class ArchiveScanTest : public ListerTest {
+ protected:
+  struct Ended {
+    int status = -1;
+    std::string out;
+    std::string err;
+    long max_rss_kib = 0;
+    double seconds = 0;
+  };
+  Ended Run(const std::string& args) {
+    const std::string command = "cd '" + dir.string() + "' && " + PAKSCAN_PATH + " " + args +
+                                " > ..out 2> ..err";
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    Ended ended;
+    ended.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    ended.max_rss_kib = usage.ru_maxrss;
+    ended.out = ReadFile(dir / "..out");
+    ended.err = ReadFile(dir / "..err");
+    fs::remove(dir / "..out");
+    fs::remove(dir / "..err");
+    return ended;
+  }
+};
+
+TEST_F(ArchiveScanTest, FormatsAndNesting) {
+  const std::vector<Member> programs = {{"GAME.EXE", Exe("LZ91")}, {"notes.txt", "text"}};
+  struct Case {
+    const char* name;
+    Writer how;
+  };
+  const Case cases[] = {
+      {"A.ZIP", Zip()},
+      {"B.tar", {archive_write_set_format_pax_restricted}},
+      {"C.tar.gz", {archive_write_set_format_ustar, archive_write_add_filter_gzip}},
+      {"D.7z", {archive_write_set_format_7zip}},
+      {"E.iso", {archive_write_set_format_iso9660}},
+      // LHA/LZH: libarchive reads it but cannot write it, so no test makes one.
+  };
+  std::string expected = kHeading;
+  for (const Case& c : cases) {
+    const std::string bytes = WriteArchive(c.how, programs);
+    ASSERT_FALSE(bytes.empty()) << c.name;
+    MakeFile(std::string("sets/") + c.name, bytes);
+  }
+  // The ISO 9660 writer lists names in upper case with a version; the others as written.
+  expected += "sets/A.ZIP\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
+  expected += "sets/B.tar\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
+  expected += "sets/C.tar.gz\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
+  expected += "sets/D.7z\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
+  expected += "sets/E.iso\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
+  const Ended formats = Run("--archives --recursive --format=tsv sets");
+  EXPECT_EQ(formats.status, pakscan::kScanAllRead) << formats.err;
+  EXPECT_EQ(formats.out, expected);
+
+  // A tar in a ZIP in a ZIP, and archives deeper than the limit left shut.
+  std::string nested = WriteArchive({archive_write_set_format_ustar}, {{"IN/DEEP.EXE", Exe("LZ09")}});
+  nested = WriteArchive(Zip(), {{"x/level3.tar", nested}});
+  nested = WriteArchive(Zip(), {{"PLAIN.EXE", Exe("")}, {"level2.zip", nested}});
+  MakeFile("NEST.ZIP", nested);
+  std::string too_deep = WriteArchive(Zip(), {{"FIVE.EXE", Exe("")}});
+  for (int level = 4; level >= 1; --level) {
+    too_deep = WriteArchive(Zip(), {{"L" + std::to_string(level) + ".EXE", Exe("")},
+                                    {"down.zip", too_deep}});
+  }
+  MakeFile("DEEP.ZIP", too_deep);
+  const Ended deep = Run("--archives NEST.ZIP DEEP.ZIP");
+  EXPECT_EQ(deep.status, pakscan::kScanAllRead) << deep.err;
+  EXPECT_EQ(deep.out,
+            "NEST.ZIP\\>PLAIN.EXE: plain\n"
+            "NEST.ZIP\\>level2.zip\\>x/level3.tar\\>IN/DEEP.EXE: lzexe 0.90\n"
+            "DEEP.ZIP\\>L1.EXE: plain\n"
+            "DEEP.ZIP\\>down.zip\\>L2.EXE: plain\n"
+            "DEEP.ZIP\\>down.zip\\>down.zip\\>L3.EXE: plain\n"
+            "DEEP.ZIP\\>down.zip\\>down.zip\\>down.zip\\>L4.EXE: plain\n");
+
+  // Without --archives an archive is not opened, even when named.
+  const Ended shut = Run("--recursive --format=tsv sets NEST.ZIP");
+  EXPECT_EQ(shut.status, pakscan::kScanAllRead);
+  EXPECT_EQ(shut.out, "path\tkind\tversion\tsize\tflags\toverlay\treason\nNEST.ZIP\tnot-mz\t\t" +
+                          std::to_string(nested.size()) + "\t\t0\t\n");
+}
+
+TEST_F(ArchiveScanTest, HostileNamesAreData) {
+  MakeFile("H.ZIP", WriteArchive(Zip(), {{"../../UP.EXE", Exe("LZ91")},
+                                         {"/etc/ABS.EXE", Exe("")},
+                                         {"ctl\x01\x1b[2J\n.EXE", Exe("")}}));
+  // ZIP names use slashes, and libarchive reads a backslash there as one; tar keeps it.
+  MakeFile("H.tar",
+           WriteArchive({archive_write_set_format_ustar}, {{"back\\slash.EXE", Exe("")}}));
+  const Ended text = Run("--archives H.ZIP H.tar");
+  EXPECT_EQ(text.status, pakscan::kScanAllRead) << text.err;
+  EXPECT_EQ(text.out,
+            "H.ZIP\\>../../UP.EXE: lzexe 0.91\n"
+            "H.ZIP\\>/etc/ABS.EXE: plain\n"
+            "H.ZIP\\>ctl\\x01\\x1b[2J\\n.EXE: plain\n"
+            "H.tar\\>back\\\\slash.EXE: plain\n");
+  const Ended json = Run("--archives --format=json H.ZIP");
+  EXPECT_NE(json.out.find("\"member\":[\"ctl\\u0001\\u001b[2J\\u000a.EXE\"]"), std::string::npos)
+      << json.out;
+  size_t entries = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.parent_path() / dir.filename())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2u) << "nothing written beside the archives";
+  EXPECT_FALSE(fs::exists(dir.parent_path().parent_path() / "UP.EXE"));
+}
+
+// A member of 2 GiB of zeros: its first bytes tell what it is, the rest is skipped as libarchive
+// decompresses it, in seconds and in the memory of a small program.
+TEST_F(ArchiveScanTest, LargeMemberOfZeros) {
+  constexpr uint64_t kBombBytes = uint64_t{2} << 30;
+  MakeFile("BOMB.ZIP", WriteArchive(Zip(), {{"ZERO.EXE", "", kBombBytes}, {"AFTER.EXE", Exe("")}}));
+  const Ended ended = Run("--archives BOMB.ZIP");
+  EXPECT_EQ(ended.status, pakscan::kScanAllRead) << ended.err;
+  EXPECT_EQ(ended.out, "BOMB.ZIP\\>ZERO.EXE: not-mz\nBOMB.ZIP\\>AFTER.EXE: plain\n");
+  EXPECT_LT(ended.seconds, 30.0);
+  EXPECT_LT(ended.max_rss_kib, 64 * 1024);
+}
+
+TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {
+  // B.EXE of bytes that do not compress, so that the cut lies inside its data.
+  std::string noise;
+  for (uint32_t x = 1; noise.size() < 5000;) {
+    x = x * 1103515245 + 12345;
+    noise += static_cast<char>(x >> 16);
+  }
+  const std::string zip = WriteArchive(Zip(), {{"A.EXE", Exe("LZ91")}, {"B.EXE", noise}});
+  MakeFile("CUT.ZIP", zip.substr(0, zip.size() / 2));
+  MakeFile("JUNK.ZIP", "this is not an archive at all");
+  const Ended damaged = Run("--archives --format=tsv CUT.ZIP JUNK.ZIP");
+  EXPECT_EQ(damaged.status, pakscan::kScanSomeUnread);
+  EXPECT_TRUE(damaged.out.starts_with(kHeading + "CUT.ZIP\tlzexe\t0.91\t64\t\t0\t\tA.EXE\n"))
+      << damaged.out;
+  EXPECT_NE(damaged.out.find("\nJUNK.ZIP\terror\t\t0\t\t0\t"), std::string::npos) << damaged.out;
+  EXPECT_NE(damaged.out.find("\nCUT.ZIP\terror\t\t0\t\t0\t"), std::string::npos) << damaged.out;
+  EXPECT_NE(damaged.out.find("\tB.EXE\n"), std::string::npos) << "the member cut short is named";
+  EXPECT_NE(damaged.err.find("pakscan: JUNK.ZIP: "), std::string::npos) << damaged.err;
+
+  const std::string locked =
+      WriteArchive({archive_write_set_format_zip, archive_write_add_filter_none,
+                    "zip:encryption=zipcrypt", "secret"},
+                   {{"LOCKED.EXE", Exe("LZ91")}});
+  if (locked.empty()) GTEST_SKIP() << "this libarchive cannot write an encrypted ZIP member";
+  MakeFile("LOCKED.ZIP",
+           WriteArchive(Zip(), {{"OPEN.EXE", Exe("")}, {"inner.zip", locked}}));
+  const Ended encrypted = Run("--archives --format=tsv LOCKED.ZIP");
+  EXPECT_EQ(encrypted.status, pakscan::kScanSomeUnread);
+  EXPECT_TRUE(encrypted.out.starts_with(kHeading + "LOCKED.ZIP\tplain\t\t64\t\t0\t\tOPEN.EXE\n" +
+                                        "LOCKED.ZIP\terror\t\t0\t\t0\t"))
+      << encrypted.out;
+  EXPECT_TRUE(encrypted.out.ends_with("\tinner.zip\\>LOCKED.EXE\n")) << encrypted.out;
+}
+
+}  // namespace
+}  // namespace listertest
