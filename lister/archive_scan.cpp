@@ -45,8 +45,10 @@ struct InnerSource {
 
 la_ssize_t ReadInner(struct archive* inner, void* data, const void** buffer) {
   auto* source = static_cast<InnerSource*>(data);
-  const la_ssize_t got = archive_read_data(source->outer, source->block.data(), source->block.size());
-  if (got < 0) archive_set_error(inner, archive_errno(source->outer), "%s", Reason(source->outer).data());
+  const la_ssize_t got =
+      archive_read_data(source->outer, source->block.data(), source->block.size());
+  if (got < 0)
+    archive_set_error(inner, archive_errno(source->outer), "%s", Reason(source->outer).data());
   *buffer = source->block.data();
   return got;
 }

@@ -48,16 +48,18 @@ struct Writer {
   const char* passphrase = nullptr;
 };
 
-Writer Zip() { return {archive_write_set_format_zip}; }
+Writer Zip() {
+  return {archive_write_set_format_zip};
+}
 
 // The archive's bytes; empty when libarchive refuses to write it so.
 std::string WriteArchive(const Writer& how, const std::vector<Member>& members) {
   struct archive* a = archive_write_new();
   std::string bytes;
-  bool ok = how.format(a) == ARCHIVE_OK && how.filter(a) == ARCHIVE_OK &&
-            (how.options == nullptr || archive_write_set_options(a, how.options) == ARCHIVE_OK) &&
-            (how.passphrase == nullptr ||
-             archive_write_set_passphrase(a, how.passphrase) == ARCHIVE_OK);
+  bool ok =
+      how.format(a) == ARCHIVE_OK && how.filter(a) == ARCHIVE_OK &&
+      (how.options == nullptr || archive_write_set_options(a, how.options) == ARCHIVE_OK) &&
+      (how.passphrase == nullptr || archive_write_set_passphrase(a, how.passphrase) == ARCHIVE_OK);
   auto write = [](struct archive*, void* data, const void* buffer, size_t size) -> la_ssize_t {
     static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), size);
     return static_cast<la_ssize_t>(size);
@@ -96,8 +98,8 @@ class ArchiveScanTest : public ListerTest {
     double seconds = 0;
   };
   Ended Run(const std::string& args) {
-    const std::string command = "cd '" + dir.string() + "' && " + PAKSCAN_PATH + " " + args +
-                                " > ..out 2> ..err";
+    const std::string command =
+        "cd '" + dir.string() + "' && " + PAKSCAN_PATH + " " + args + " > ..out 2> ..err";
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
     Ended ended;
@@ -145,14 +147,14 @@ TEST_F(ArchiveScanTest, FormatsAndNesting) {
   EXPECT_EQ(formats.out, expected);
 
   // A tar in a ZIP in a ZIP, and archives deeper than the limit left shut.
-  std::string nested = WriteArchive({archive_write_set_format_ustar}, {{"IN/DEEP.EXE", Exe("LZ09")}});
+  std::string nested =
+      WriteArchive({archive_write_set_format_ustar}, {{"IN/DEEP.EXE", Exe("LZ09")}});
   nested = WriteArchive(Zip(), {{"x/level3.tar", nested}});
   nested = WriteArchive(Zip(), {{"PLAIN.EXE", Exe("")}, {"level2.zip", nested}});
   MakeFile("NEST.ZIP", nested);
   std::string too_deep = WriteArchive(Zip(), {{"FIVE.EXE", Exe("")}});
-  for (int level = 4; level >= 1; --level) {
-    too_deep = WriteArchive(Zip(), {{"L" + std::to_string(level) + ".EXE", Exe("")},
-                                    {"down.zip", too_deep}});
+  for (const char* program : {"L4.EXE", "L3.EXE", "L2.EXE", "L1.EXE"}) {
+    too_deep = WriteArchive(Zip(), {{program, Exe("")}, {"down.zip", too_deep}});
   }
   MakeFile("DEEP.ZIP", too_deep);
   const Ended deep = Run("--archives NEST.ZIP DEEP.ZIP");
@@ -177,8 +179,7 @@ TEST_F(ArchiveScanTest, HostileNamesAreData) {
                                          {"/etc/ABS.EXE", Exe("")},
                                          {"ctl\x01\x1b[2J\n.EXE", Exe("")}}));
   // ZIP names use slashes, and libarchive reads a backslash there as one; tar keeps it.
-  MakeFile("H.tar",
-           WriteArchive({archive_write_set_format_ustar}, {{"back\\slash.EXE", Exe("")}}));
+  MakeFile("H.tar", WriteArchive({archive_write_set_format_ustar}, {{"back\\slash.EXE", Exe("")}}));
   const Ended text = Run("--archives H.ZIP H.tar");
   EXPECT_EQ(text.status, pakscan::kScanAllRead) << text.err;
   EXPECT_EQ(text.out,
@@ -234,8 +235,7 @@ TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {
                     "zip:encryption=zipcrypt", "secret"},
                    {{"LOCKED.EXE", Exe("LZ91")}});
   if (locked.empty()) GTEST_SKIP() << "this libarchive cannot write an encrypted ZIP member";
-  MakeFile("LOCKED.ZIP",
-           WriteArchive(Zip(), {{"OPEN.EXE", Exe("")}, {"inner.zip", locked}}));
+  MakeFile("LOCKED.ZIP", WriteArchive(Zip(), {{"OPEN.EXE", Exe("")}, {"inner.zip", locked}}));
   const Ended encrypted = Run("--archives --format=tsv LOCKED.ZIP");
   EXPECT_EQ(encrypted.status, pakscan::kScanSomeUnread);
   EXPECT_TRUE(encrypted.out.starts_with(kHeading + "LOCKED.ZIP\tplain\t\t64\t\t0\t\tOPEN.EXE\n" +

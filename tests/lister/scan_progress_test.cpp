@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,14 @@ namespace listertest {
 namespace {
 
 using pakscan::ScanProgress;
+
+// What erases a progress line of `width` characters.
+std::string Erasure(size_t width) {
+  std::string erasure = "\r";
+  erasure.append(width, ' ');
+  erasure += '\r';
+  return erasure;
+}
 
 std::string Written(const std::function<void(std::FILE*)>& steps) {
   char* text = nullptr;
@@ -60,7 +69,7 @@ TEST(ScanProgress, DrawnAfterTheDelayRewrittenAndErased) {
   ASSERT_TRUE(drawn.starts_with("\rpakscan: 1 files, ")) << drawn;
   const size_t width = drawn.find('\r', 1) - 1;
   EXPECT_TRUE(drawn.substr(1, width).ends_with(" files/s")) << drawn;
-  EXPECT_EQ(drawn.substr(width + 1), "\r" + std::string(width, ' ') + "\r");
+  EXPECT_EQ(drawn.substr(width + 1), Erasure(width));
 }
 
 class ScanSummaryTest : public ListerTest {};
@@ -123,15 +132,14 @@ TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
   close(master);
   EXPECT_EQ(WEXITSTATUS(status), pakscan::kScanSomeUnread);
   EXPECT_EQ(ReadFile(dir / "OUT"), "A.EXE: lzexe 0.91\nB.EXE: plain\n");
-  const std::string line = "\rpakscan: 2 files, ";
-  const size_t drawn = terminal.find(line);
-  ASSERT_NE(drawn, std::string::npos) << terminal;
-  const size_t width = terminal.find('\r', drawn + 1) - drawn - 1;
-  // The terminal turns each line feed into CR LF.
-  EXPECT_EQ(terminal.substr(drawn + 1 + width),
-            "\r" + std::string(width, ' ') +
-                "\rpakscan: NOSUCH: No such file or directory\r\n"
-                "pakscan: 3 records: 1 lzexe, 1 plain, 1 error\r\n");
+  EXPECT_NE(terminal.find("\rpakscan: 2 files, "), std::string::npos) << terminal;
+  // Each line drawn (and drawn over) is erased before anything else reaches the terminal; a
+  // slow machine may draw it again between the notice and the end. The terminal turns each line
+  // feed into CR LF.
+  const std::regex drawn_and_erased("(\rpakscan: [0-9]+ files, [0-9]+ files/s *)+\r +\r");
+  EXPECT_EQ(std::regex_replace(terminal, drawn_and_erased, ""),
+            "pakscan: NOSUCH: No such file or directory\r\n"
+            "pakscan: 3 records: 1 lzexe, 1 plain, 1 error\r\n");
 }
 
 }  // namespace
