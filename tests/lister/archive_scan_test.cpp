@@ -211,6 +211,39 @@ TEST_F(ArchiveScanTest, LargeMemberOfZeros) {
   EXPECT_LT(ended.max_rss_kib, 64 * 1024);
 }
 
+// With --hash a member is read whole: its hashes are those of the same bytes as a host file,
+// for a member longer than what identification holds too.
+TEST_F(ArchiveScanTest, MemberHashesAsTheFiles) {
+  const std::string program = ReadFile(fs::path(TESTDATA_DIR) / "RELOCS.EXE");
+  const std::string overlaid = program + std::string(300000, 'o');
+  MakeFile("files/RELOCS.EXE", program);
+  MakeFile("files/OVERLAID.EXE", overlaid);
+  const std::vector<Member> members = {{"OVERLAID.EXE", overlaid}, {"RELOCS.EXE", program}};
+  MakeFile("SET.ZIP", WriteArchive(Zip(), members));
+  MakeFile("SET.tar.gz",
+           WriteArchive({archive_write_set_format_ustar, archive_write_add_filter_gzip}, members));
+  const Ended files = Run("--hash --format=json --recursive files");
+  const Ended archives = Run("--hash --format=json --archives SET.ZIP SET.tar.gz");
+  ASSERT_EQ(archives.status, pakscan::kScanAllRead) << archives.err;
+  // The hash fields of each record, in order.
+  auto hashes = [](const std::string& out) {
+    std::vector<std::string> found;
+    for (size_t at = 0; (at = out.find(",\"sha1\":", at)) != std::string::npos; ++at) {
+      found.push_back(out.substr(at, out.find('}', at) - at));
+    }
+    return found;
+  };
+  const std::vector<std::string> of_files = hashes(files.out);
+  ASSERT_EQ(of_files.size(), 2u) << files.out;
+  std::vector<std::string> twice = of_files;
+  twice.insert(twice.end(), of_files.begin(), of_files.end());
+  EXPECT_EQ(hashes(archives.out), twice) << archives.out;
+  // Both have the image of RELOCS.EXE, the overlay apart.
+  const std::string image = of_files[1].substr(of_files[1].find("\"image_sha1\""), 55);
+  ASSERT_EQ(image.back(), '"') << of_files[1];
+  EXPECT_NE(of_files[0].find(image), std::string::npos) << of_files[0];
+}
+
 TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {
   // B.EXE of bytes that do not compress, so that the cut lies inside its data.
   std::string noise;

@@ -99,9 +99,6 @@ TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
   MakeExe("A.EXE", "LZ91");
   MakeExe("B.EXE", "");
   ASSERT_EQ(mkfifo((dir / "LIST").c_str(), 0600), 0);
-  // A reader of its own, so that the writer's open never waits for a program that did not start.
-  const int holder = open((dir / "LIST").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
   std::signal(SIGPIPE, SIG_IGN);
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
@@ -113,15 +110,20 @@ TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
     execl(PAKSCAN_PATH, PAKSCAN_PATH, "--files-from=LIST", "--summary", nullptr);
     _exit(127);
   }
-  std::FILE* list = std::fopen((dir / "LIST").c_str(), "we");
-  close(holder);
-  ASSERT_NE(list, nullptr);
   std::thread writer([&] {
-    std::fputs("A.EXE\n", list);
-    std::fflush(list);
+    // Opened once the program has opened its end, and given up on if it never does.
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+      fd = open((dir / "LIST").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0) return;
+    const std::string first = "A.EXE\n";
+    const std::string rest = "B.EXE\nNOSUCH\n";
+    if (write(fd, first.data(), first.size()) < 0) ADD_FAILURE() << "list not written";
     std::this_thread::sleep_for(ScanProgress::kDelay + std::chrono::milliseconds(300));
-    std::fputs("B.EXE\nNOSUCH\n", list);
-    std::fclose(list);
+    if (write(fd, rest.data(), rest.size()) < 0) ADD_FAILURE() << "list not written";
+    close(fd);
   });
   std::string terminal;
   char buffer[256];
