@@ -18,6 +18,7 @@ namespace {
 // Bytes of an archive read at once.
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr char kUnknownFailure[] = "the archive could not be read";
+constexpr char kNoMemory[] = "out of memory";
 
 struct ArchiveFree {
   void operator()(struct archive* a) const { archive_read_free(a); }
@@ -46,15 +47,17 @@ struct InnerSource {
 
 la_ssize_t ReadInner(struct archive* inner, void* data, const void** buffer) {
   auto* source = static_cast<InnerSource*>(data);
-  const la_ssize_t got = archive_read_data(source->outer, source->block.data(), source->block.size());
-  if (got < 0) archive_set_error(inner, archive_errno(source->outer), "%s", Reason(source->outer).data());
+  const la_ssize_t got =
+      archive_read_data(source->outer, source->block.data(), source->block.size());
+  if (got < 0)
+    archive_set_error(inner, archive_errno(source->outer), "%s", Reason(source->outer).data());
   *buffer = source->block.data();
   return got;
 }
 
 class Walk {
  public:
-  explicit Walk(ArchiveVisitor& visitor) : visitor_(visitor) {}
+  Walk(ArchiveVisitor& visitor, bool hashes) : visitor_(visitor), hashes_(hashes) {}
 
   // Reads the members of the open archive `a`, `depth` archives deep.
   void Members(struct archive* a, int depth);
@@ -64,6 +67,7 @@ class Walk {
   void Inner(struct archive* outer, int depth);
 
   ArchiveVisitor& visitor_;
+  bool hashes_;
   std::vector<std::string> members_;
   bool lost_ = false;  // a member's failure left the archive unreadable, its own and the outer
 };
@@ -92,9 +96,16 @@ void Walk::Members(struct archive* a, int depth) {
 void Walk::Program(struct archive* a, struct archive_entry* entry) {
   const bool size_known = archive_entry_size_is_set(entry) != 0;
   const auto size = static_cast<uint64_t>(size_known ? archive_entry_size(entry) : 0);
-  MemberBytes bytes(a, size, size_known);
+  HashStream stream;
+  MemberBytes bytes(a, size, size_known, hashes_ ? &stream : nullptr);
   const formats::Identity identity = formats::Identify(bytes);
-  if (bytes.failure().empty()) return visitor_.Member(members_, identity, bytes.size());
+  FileHashes hashes;
+  if (hashes_) {
+    bytes.ReadToEnd();
+    if (stream.Finish(identity.kind, hashes) != 0)
+      return visitor_.MemberFailed(members_, kNoMemory);
+  }
+  if (bytes.failure().empty()) return visitor_.Member(members_, identity, bytes.size(), hashes);
   lost_ = bytes.archive_lost();
   visitor_.MemberFailed(members_, bytes.failure());
 }
@@ -111,13 +122,13 @@ void Walk::Inner(struct archive* outer, int depth) {
 
 }  // namespace
 
-void ScanArchive(int fd, ArchiveVisitor& visitor) {
+void ScanArchive(int fd, ArchiveVisitor& visitor, bool hashes) {
   Reader reader = NewReader();
   if (reader == nullptr) return visitor.MemberFailed({}, kUnknownFailure);
   if (archive_read_open_fd(reader.get(), fd, kBlockBytes) != ARCHIVE_OK) {
     return visitor.MemberFailed({}, Reason(reader.get()));
   }
-  Walk(visitor).Members(reader.get(), 1);
+  Walk(visitor, hashes).Members(reader.get(), 1);
 }
 
 }  // namespace pakscan

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/identity.h"
+#include "lister/file_hashes.h"
 
 namespace pakscan {
 
@@ -25,15 +26,17 @@ inline constexpr int kMaxArchiveDepth = 4;
 class ArchiveVisitor {
  public:
   virtual ~ArchiveVisitor() = default;
+  // `hashes` are those of the member, read whole, when ScanArchive was asked for them.
   virtual void Member(const std::vector<std::string>& members, const formats::Identity& identity,
-                      uint64_t size) = 0;
+                      uint64_t size, const FileHashes& hashes) = 0;
   // A member (or the archive itself) that could not be read: damaged, encrypted, not an archive.
   virtual void MemberFailed(const std::vector<std::string>& members, std::string_view reason) = 0;
   // Whether the scan is to stop now.
   virtual bool Stopped() const = 0;
 };
 
-// Walks the archive in the open file `fd` (its descriptor stays the caller's).
-void ScanArchive(int fd, ArchiveVisitor& visitor);
+// Walks the archive in the open file `fd` (its descriptor stays the caller's); with `hashes`
+// each program member is read to its end for its hashes (lister/file_hashes.h).
+void ScanArchive(int fd, ArchiveVisitor& visitor, bool hashes);
 
 }  // namespace pakscan

@@ -9,10 +9,18 @@
 // for a plain program whose header declares no size or more bytes than the file holds.
 #pragma once
 
+#include <openssl/evp.h>
+
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "formats/identity.h"
+#include "formats/mz_header.h"
 
 namespace pakscan {
 
@@ -22,8 +30,37 @@ struct FileHashes {
   std::string crc32;       // 8 hex digits
 };
 
-// Reads the open regular file of `size` bytes from its start, identified as `identity`. Gives 0,
-// or the errno of a failed read.
-int HashFile(int fd, uint64_t size, const formats::Identity& identity, FileHashes& hashes);
+// The hashes of bytes that come in order from the file's start: a host file read in chunks, or
+// an archive member as it is read (lister/member_bytes.h).
+class HashStream {
+ public:
+  HashStream();
+
+  void Update(std::span<const uint8_t> bytes);
+  // The hashes of the bytes so far, of a file of `kind`. Gives 0, or ENOMEM when libcrypto could
+  // not set up a digest.
+  int Finish(formats::Kind kind, FileHashes& hashes);
+
+ private:
+  struct DigestFree {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+  };
+  using Digest = std::unique_ptr<EVP_MD_CTX, DigestFree>;
+
+  // The part of `bytes`, at file offset `at`, inside the load image to the image's digest.
+  void FeedImage(std::span<const uint8_t> bytes, uint64_t at);
+
+  Digest file_;
+  Digest image_;
+  unsigned long crc_;
+  uint64_t at_ = 0;  // the bytes so far
+  std::array<uint8_t, sizeof(formats::MzHeader)> header_{};
+  bool header_read_ = false;
+  std::optional<std::pair<uint64_t, uint64_t>> range_;  // the load image's [first, second)
+};
+
+// Reads the open regular file from its start and hashes it as a file of `kind`. Gives 0, or the
+// errno of a failed read.
+int HashFile(int fd, formats::Kind kind, FileHashes& hashes);
 
 }  // namespace pakscan

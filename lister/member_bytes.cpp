@@ -5,14 +5,19 @@
 
 namespace pakscan {
 
-MemberBytes::MemberBytes(struct archive* archive, uint64_t size, bool size_known)
-    : archive_(archive), size_(size) {
+MemberBytes::MemberBytes(struct archive* archive, uint64_t size, bool size_known,
+                         HashStream* hashes)
+    : archive_(archive), hashes_(hashes), size_(size) {
   prefix_.resize(kPrefixBytes);
   prefix_.resize(Take(prefix_.data(), prefix_.size()));
   if (size_known) return;
+  ReadToEnd();
+  size_ = position_;
+}
+
+void MemberBytes::ReadToEnd() {
   while (failure_.empty() && Take(nullptr, kDropBytes) != 0) {
   }
-  size_ = position_;
 }
 
 size_t MemberBytes::Take(uint8_t* into, size_t count) {
@@ -28,6 +33,8 @@ size_t MemberBytes::Take(uint8_t* into, size_t count) {
       break;
     }
     if (got == 0) break;
+    const uint8_t* taken = into == nullptr ? dropped_.data() : into + done;
+    if (hashes_ != nullptr) hashes_->Update(std::span(taken, static_cast<size_t>(got)));
     done += static_cast<size_t>(got);
   }
   position_ += done;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/file_bytes.h"
+#include "lister/file_hashes.h"
 
 namespace pakscan {
 
@@ -24,8 +25,12 @@ class MemberBytes final : public formats::FileBytes {
   static constexpr size_t kDropBytes = 16 * 1024;  // bytes dropped at once when skipping forward
 
   // The member at hand of `archive`, of `size` bytes, or of a size its header does not give
-  // (`size_known` false), which is then read to its end to learn it.
-  MemberBytes(struct archive* archive, uint64_t size, bool size_known);
+  // (`size_known` false), which is then read to its end to learn it. Every byte read goes to
+  // `hashes` too, unless it is null.
+  MemberBytes(struct archive* archive, uint64_t size, bool size_known, HashStream* hashes);
+
+  // Reads the rest of the member, for the hashes.
+  void ReadToEnd();
 
   uint64_t size() const override { return size_; }
   std::span<const uint8_t> Read(uint64_t at, size_t count) override;
@@ -40,6 +45,7 @@ class MemberBytes final : public formats::FileBytes {
   size_t Take(uint8_t* into, size_t count);
 
   struct archive* archive_;
+  HashStream* hashes_;
   uint64_t size_;
   uint64_t position_ = 0;  // the bytes of the member read so far
   std::vector<uint8_t> prefix_;

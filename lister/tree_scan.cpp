@@ -55,7 +55,7 @@ class TreeScan final : public ArchiveVisitor {
   ScanResult Finish();
   bool Stopped() const override { return output_.error() != 0 || StopSignal() != 0; }
   void Member(const std::vector<std::string>& members, const formats::Identity& identity,
-              uint64_t size) override;
+              uint64_t size, const FileHashes& hashes) override;
   void MemberFailed(const std::vector<std::string>& members, std::string_view reason) override;
   void ListFailed(const std::string& name, int error) {
     path_ = name;
@@ -201,7 +201,7 @@ void TreeScan::ScanFile(int fd) {
   if (error == 0 && S_ISREG(st.st_mode)) error = ClassifyFile(fd, size, identity);
   FileHashes hashes;
   if (error == 0 && S_ISREG(st.st_mode) && settings_.style.hashes) {
-    error = HashFile(fd, size, identity, hashes);
+    error = HashFile(fd, identity.kind, hashes);
   }
   close(fd);
   if (error != 0) return Fail(error);
@@ -214,18 +214,18 @@ void TreeScan::ScanFile(int fd) {
 
 // An archive file's members, each as a file; the descriptor is closed.
 void TreeScan::OpenArchive(int fd) {
-  ScanArchive(fd, *this);
+  ScanArchive(fd, *this, settings_.style.hashes);
   close(fd);
 }
 
 void TreeScan::Member(const std::vector<std::string>& members, const formats::Identity& identity,
-                      uint64_t size) {
+                      uint64_t size, const FileHashes& hashes) {
   progress_.Count();
   const bool compressed = IsLzexeCompressed(identity);
   if ((settings_.filter == 'C' && !compressed) || (settings_.filter == 'U' && compressed)) return;
   summary_.Count(identity.kind);
   record_.clear();
-  AppendRecord(record_, settings_.style, path_, identity, size, {}, members);
+  AppendRecord(record_, settings_.style, path_, identity, size, hashes, members);
   Write(record_);
 }
 

@@ -49,16 +49,18 @@ struct Writer {
   const char* passphrase = nullptr;
 };
 
-Writer Zip() { return {archive_write_set_format_zip}; }
+Writer Zip() {
+  return {archive_write_set_format_zip};
+}
 
 // The archive's bytes; empty when libarchive refuses to write it so.
 std::string WriteArchive(const Writer& how, const std::vector<Member>& members) {
   struct archive* a = archive_write_new();
   std::string bytes;
-  bool ok = how.format(a) == ARCHIVE_OK && how.filter(a) == ARCHIVE_OK &&
-            (how.options == nullptr || archive_write_set_options(a, how.options) == ARCHIVE_OK) &&
-            (how.passphrase == nullptr ||
-             archive_write_set_passphrase(a, how.passphrase) == ARCHIVE_OK);
+  bool ok =
+      how.format(a) == ARCHIVE_OK && how.filter(a) == ARCHIVE_OK &&
+      (how.options == nullptr || archive_write_set_options(a, how.options) == ARCHIVE_OK) &&
+      (how.passphrase == nullptr || archive_write_set_passphrase(a, how.passphrase) == ARCHIVE_OK);
   auto write = [](struct archive*, void* data, const void* buffer, size_t size) -> la_ssize_t {
     static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), size);
     return static_cast<la_ssize_t>(size);
@@ -97,8 +99,8 @@ class ArchiveScanTest : public ListerTest {
     double seconds = 0;
   };
   Ended Run(const std::string& args) {
-    const std::string command = "cd '" + dir.string() + "' && " + PAKSCAN_PATH + " " + args +
-                                " > ..out 2> ..err";
+    const std::string command =
+        "cd '" + dir.string() + "' && " + PAKSCAN_PATH + " " + args + " > ..out 2> ..err";
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
     Ended ended;
@@ -146,14 +148,14 @@ TEST_F(ArchiveScanTest, FormatsAndNesting) {
   EXPECT_EQ(formats.out, expected);
 
   // A tar in a ZIP in a ZIP, and archives deeper than the limit left shut.
-  std::string nested = WriteArchive({archive_write_set_format_ustar}, {{"IN/DEEP.EXE", Exe("LZ09")}});
+  std::string nested =
+      WriteArchive({archive_write_set_format_ustar}, {{"IN/DEEP.EXE", Exe("LZ09")}});
   nested = WriteArchive(Zip(), {{"x/level3.tar", nested}});
   nested = WriteArchive(Zip(), {{"PLAIN.EXE", Exe("")}, {"level2.zip", nested}});
   MakeFile("NEST.ZIP", nested);
   std::string too_deep = WriteArchive(Zip(), {{"FIVE.EXE", Exe("")}});
-  for (int level = 4; level >= 1; --level) {
-    too_deep = WriteArchive(Zip(), {{"L" + std::to_string(level) + ".EXE", Exe("")},
-                                    {"down.zip", too_deep}});
+  for (const char* program : {"L4.EXE", "L3.EXE", "L2.EXE", "L1.EXE"}) {
+    too_deep = WriteArchive(Zip(), {{program, Exe("")}, {"down.zip", too_deep}});
   }
   MakeFile("DEEP.ZIP", too_deep);
   const Ended deep = Run("--archives NEST.ZIP DEEP.ZIP");
@@ -178,8 +180,7 @@ TEST_F(ArchiveScanTest, HostileNamesAreData) {
                                          {"/etc/ABS.EXE", Exe("")},
                                          {"ctl\x01\x1b[2J\n.EXE", Exe("")}}));
   // ZIP names use slashes, and libarchive reads a backslash there as one; tar keeps it.
-  MakeFile("H.tar",
-           WriteArchive({archive_write_set_format_ustar}, {{"back\\slash.EXE", Exe("")}}));
+  MakeFile("H.tar", WriteArchive({archive_write_set_format_ustar}, {{"back\\slash.EXE", Exe("")}}));
   const Ended text = Run("--archives H.ZIP H.tar");
   EXPECT_EQ(text.status, pakscan::kScanAllRead) << text.err;
   EXPECT_EQ(text.out,
@@ -211,6 +212,39 @@ TEST_F(ArchiveScanTest, LargeMemberOfZeros) {
   EXPECT_LT(ended.max_rss_kib, 64 * 1024);
 }
 
+// With --hash a member is read whole: its hashes are those of the same bytes as a host file,
+// for a member longer than what identification holds too.
+TEST_F(ArchiveScanTest, MemberHashesAsTheFiles) {
+  const std::string program = ReadFile(fs::path(TESTDATA_DIR) / "RELOCS.EXE");
+  const std::string overlaid = program + std::string(300000, 'o');
+  MakeFile("files/RELOCS.EXE", program);
+  MakeFile("files/OVERLAID.EXE", overlaid);
+  const std::vector<Member> members = {{"OVERLAID.EXE", overlaid}, {"RELOCS.EXE", program}};
+  MakeFile("SET.ZIP", WriteArchive(Zip(), members));
+  MakeFile("SET.tar.gz",
+           WriteArchive({archive_write_set_format_ustar, archive_write_add_filter_gzip}, members));
+  const Ended files = Run("--hash --format=json --recursive files");
+  const Ended archives = Run("--hash --format=json --archives SET.ZIP SET.tar.gz");
+  ASSERT_EQ(archives.status, pakscan::kScanAllRead) << archives.err;
+  // The hash fields of each record, in order.
+  auto hashes = [](const std::string& out) {
+    std::vector<std::string> found;
+    for (size_t at = 0; (at = out.find(",\"sha1\":", at)) != std::string::npos; ++at) {
+      found.push_back(out.substr(at, out.find('}', at) - at));
+    }
+    return found;
+  };
+  const std::vector<std::string> of_files = hashes(files.out);
+  ASSERT_EQ(of_files.size(), 2u) << files.out;
+  std::vector<std::string> twice = of_files;
+  twice.insert(twice.end(), of_files.begin(), of_files.end());
+  EXPECT_EQ(hashes(archives.out), twice) << archives.out;
+  // Both have the image of RELOCS.EXE, the overlay apart.
+  const std::string image = of_files[1].substr(of_files[1].find("\"image_sha1\""), 55);
+  ASSERT_EQ(image.back(), '"') << of_files[1];
+  EXPECT_NE(of_files[0].find(image), std::string::npos) << of_files[0];
+}
+
 TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {
   // B.EXE of bytes that do not compress, so that the cut lies inside its data.
   std::string noise;
@@ -235,8 +269,7 @@ TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {
                     "zip:encryption=zipcrypt", "secret"},
                    {{"LOCKED.EXE", Exe("LZ91")}});
   if (locked.empty()) GTEST_SKIP() << "this libarchive cannot write an encrypted ZIP member";
-  MakeFile("LOCKED.ZIP",
-           WriteArchive(Zip(), {{"OPEN.EXE", Exe("")}, {"inner.zip", locked}}));
+  MakeFile("LOCKED.ZIP", WriteArchive(Zip(), {{"OPEN.EXE", Exe("")}, {"inner.zip", locked}}));
   const Ended encrypted = Run("--archives --format=tsv LOCKED.ZIP");
   EXPECT_EQ(encrypted.status, pakscan::kScanSomeUnread);
   EXPECT_TRUE(encrypted.out.starts_with(kHeading + "LOCKED.ZIP\tplain\t\t64\t\t0\t\tOPEN.EXE\n" +

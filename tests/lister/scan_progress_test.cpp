@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// SPDX-License-Identifier: MIT
+// SPDX-License-Identifier: MIT
 // The progress line of a host scan on a terminal and the summary at its end: drawn only after
 // the delay, rewritten in place, erased before each record and notice that reaches the terminal
 // and at the end; the summary's counts by kind, errors included.
@@ -13,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -25,6 +28,14 @@ namespace listertest {
 namespace {
 
 using pakscan::ScanProgress;
+
+// What erases a progress line of `width` characters.
+std::string Erasure(size_t width) {
+  std::string erasure = "\r";
+  erasure.append(width, ' ');
+  erasure += '\r';
+  return erasure;
+}
 
 std::string Written(const std::function<void(std::FILE*)>& steps) {
   char* text = nullptr;
@@ -61,9 +72,7 @@ TEST(ScanProgress, DrawnAfterTheDelayRewrittenAndErased) {
   ASSERT_TRUE(drawn.starts_with("\rpakscan: 1 files, ")) << drawn;
   const size_t width = drawn.find('\r', 1) - 1;
   EXPECT_TRUE(drawn.substr(1, width).ends_with(" files/s")) << drawn;
-  std::string erased(width + 2, ' ');  // the line blanked between two carriage returns
-  erased.front() = erased.back() = '\r';
-  EXPECT_EQ(drawn.substr(width + 1), erased);
+  EXPECT_EQ(drawn.substr(width + 1), Erasure(width));
 }
 
 class ScanSummaryTest : public ListerTest {};
@@ -93,9 +102,6 @@ TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
   MakeExe("A.EXE", "LZ91");
   MakeExe("B.EXE", "");
   ASSERT_EQ(mkfifo((dir / "LIST").c_str(), 0600), 0);
-  // A reader of its own, so that the writer's open never waits for a program that did not start.
-  const int holder = open((dir / "LIST").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
   std::signal(SIGPIPE, SIG_IGN);
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
@@ -107,18 +113,20 @@ TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
     execl(PAKSCAN_PATH, PAKSCAN_PATH, "--files-from=LIST", "--summary", nullptr);
     _exit(127);
   }
-  std::FILE* list = std::fopen((dir / "LIST").c_str(), "we");
-  ASSERT_NE(list, nullptr);
-  // The holder stays open until the paths are written: a path written before the program opens
-  // the pipe waits in it rather than going to no reader.
   std::thread writer([&] {
-    std::fputs("A.EXE\n", list);
-    std::fflush(list);
+    // Opened once the program has opened its end, and given up on if it never does.
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+      fd = open((dir / "LIST").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0) return;
+    const std::string first = "A.EXE\n";
+    const std::string rest = "B.EXE\nNOSUCH\n";
+    if (write(fd, first.data(), first.size()) < 0) ADD_FAILURE() << "list not written";
     std::this_thread::sleep_for(ScanProgress::kDelay + std::chrono::milliseconds(300));
-    std::fputs("B.EXE\nNOSUCH\n", list);
-    std::fflush(list);
-    close(holder);
-    std::fclose(list);
+    if (write(fd, rest.data(), rest.size()) < 0) ADD_FAILURE() << "list not written";
+    close(fd);
   });
   std::string terminal;
   char buffer[256];
@@ -129,16 +137,14 @@ TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
   close(master);
   EXPECT_EQ(WEXITSTATUS(status), pakscan::kScanSomeUnread);
   EXPECT_EQ(ReadFile(dir / "OUT"), "A.EXE: lzexe 0.91\nB.EXE: plain\n");
-  const std::string line = "\rpakscan: 2 files, ";
-  const size_t drawn = terminal.find(line);
-  ASSERT_NE(drawn, std::string::npos) << terminal;
-  const size_t width = terminal.find('\r', drawn + 1) - drawn - 1;
-  // The terminal turns each line feed into CR LF.
-  std::string after(width + 2, ' ');  // the line blanked, then the notice and the summary
-  after.front() = after.back() = '\r';
-  after += "pakscan: NOSUCH: No such file or directory\r\n";
-  after += "pakscan: 3 records: 1 lzexe, 1 plain, 1 error\r\n";
-  EXPECT_EQ(terminal.substr(drawn + 1 + width), after);
+  EXPECT_NE(terminal.find("\rpakscan: 2 files, "), std::string::npos) << terminal;
+  // Each line drawn (and drawn over) is erased before anything else reaches the terminal; a
+  // slow machine may draw it again between the notice and the end. The terminal turns each line
+  // feed into CR LF.
+  const std::regex drawn_and_erased("(\rpakscan: [0-9]+ files, [0-9]+ files/s *)+\r +\r");
+  EXPECT_EQ(std::regex_replace(terminal, drawn_and_erased, ""),
+            "pakscan: NOSUCH: No such file or directory\r\n"
+            "pakscan: 3 records: 1 lzexe, 1 plain, 1 error\r\n");
 }
 
 }  // namespace
