@@ -10,7 +10,10 @@
 # The long options of a program; one that is given a value ends in "=".
 _packdesk_long_options() {
   case $1 in
-    pakscan) echo --help --version --recursive --follow --format= ;;
+    pakscan)
+      echo --help --version --recursive --follow --format= --files-from= --null --summary \
+        --hash --archives
+      ;;
     unlzexe) echo --help --version --test --output-dir= --in-place --format= ;;
     upackexe) echo --help --version --output-dir= --in-place ;;
     *) echo --help --version ;;
@@ -132,7 +135,8 @@ _packdesk_add_parameters() {
     pakscan)
       if [[ " ${_packdesk_given[*]} " == *" --recursive "* ||
             " ${_packdesk_given[*]} " == *" --follow "* ||
-            " ${_packdesk_given[*]} " == *" --format "* ]]; then
+            " ${_packdesk_given[*]} " == *" --format "* ||
+            " ${_packdesk_given[*]} " == *" --files-from "* ]]; then
         ((_packdesk_ended)) || _packdesk_add_switches "$word" /A /C /U
         _packdesk_add_paths "$word"
       else
@@ -187,6 +191,20 @@ _packdesk_add_option_directories() {
   compopt -o nospace 2>/dev/null
 }
 
+# Adds to COMPREPLY the files and directories that complete an option's value
+# ("--files-from=li" gives "--files-from=list.txt"), the option kept in front.
+_packdesk_add_option_files() {
+  local word=$1 name
+  local option=${word%%=*}= value=${word#*=}
+  local -a names
+  mapfile -t names < <(compgen -f -- "$value")
+  for name in "${names[@]}"; do
+    [[ -d $name ]] && name+=/
+    _packdesk_add_matching "$word" "$option$name"
+  done
+  compopt -o nospace 2>/dev/null
+}
+
 # Reads the words before the one being completed into _packdesk_parameters, _packdesk_given
 # (each long option's name, without its value) and _packdesk_ended (whether a "--" came).
 _packdesk_read_line() {
@@ -221,6 +239,8 @@ _packdesk() {
     _packdesk_add_matching "$word" --format=tsv --format=json
   elif ((!_packdesk_ended)) && [[ $word == --output-dir=* ]]; then
     _packdesk_add_option_directories "$word"
+  elif ((!_packdesk_ended)) && [[ $word == --files-from=* ]]; then
+    _packdesk_add_option_files "$word"
   elif ((!_packdesk_ended)) && [[ $word == -* ]]; then
     # shellcheck disable=SC2046 # one option a word
     _packdesk_add_matching "$word" $(_packdesk_long_options "$program")

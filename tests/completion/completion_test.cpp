@@ -119,7 +119,11 @@ TEST_F(Completion, PakscanTakesASpecificationOrHostPaths) {
       {.words = {"pakscan", "PROG.EXE", "/c"}, .offers = "/C\n", .options = kFiles},
       {.words = {"pakscan", "--", "--o"}, .offers = "--odd.exe\n", .options = kFiles},
       {.words = {"pakscan", "--"},
-       .offers = "--follow\n--format=\n--help\n--recursive\n--version\n"},
+       .offers = "--archives\n--files-from=\n--follow\n--format=\n--hash\n--help\n--null\n"
+                 "--recursive\n--summary\n--version\n"},
+      {.words = {"pakscan", "--files-from=r"},
+       .offers = "--files-from=readme.txt\n",
+       .options = kNoSpace},
       {.words = {"pakscan", "--fo"}, .offers = "--follow\n--format=\n"},
       {.words = {"pakscan", "--form"}, .offers = "--format=\n", .options = kNoSpace},
       {.words = {"pakscan", "--rec"}, .offers = "--recursive\n"},
