@@ -17,6 +17,12 @@ namespace toolstest {
 
 using Bytes = std::vector<uint8_t>;
 
+// The four tools of the build, as programs.
+inline const std::string kLzexe = LZEXE_BIN;
+inline const std::string kUnlzexe = UNLZEXE_BIN;
+inline const std::string kUpackexe = UPACKEXE_BIN;
+inline const std::string kComtoexe = COMTOEXE_BIN;
+
 Bytes ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const Bytes& data);
 std::string ReadText(const std::filesystem::path& path);

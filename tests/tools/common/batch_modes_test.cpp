@@ -26,8 +26,8 @@ using toolstest::ReadBytes;
 using toolstest::WriteBytes;
 using Names = std::vector<std::string>;
 
-const std::string kUnlzexe = UNLZEXE_BIN;
-const std::string kUpackexe = UPACKEXE_BIN;
+using toolstest::kUnlzexe;
+using toolstest::kUpackexe;
 constexpr uid_t kSomeUser = 1234;
 constexpr gid_t kSomeGroup = 1235;
 

@@ -22,10 +22,10 @@ using toolstest::Bytes;
 using toolstest::WriteBytes;
 
 const fs::path kManualPages = MANUAL_PAGE_DIR;
-const std::string kLzexe = LZEXE_BIN;
-const std::string kUnlzexe = UNLZEXE_BIN;
-const std::string kUpackexe = UPACKEXE_BIN;
-const std::string kComtoexe = COMTOEXE_BIN;
+using toolstest::kComtoexe;
+using toolstest::kLzexe;
+using toolstest::kUnlzexe;
+using toolstest::kUpackexe;
 // What --help and --version end with when standard output would not take the answer.
 constexpr int kAnswerNotWritten = 74;
 

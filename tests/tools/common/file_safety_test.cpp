@@ -24,10 +24,10 @@ using toolstest::ListDir;
 using toolstest::ReadBytes;
 using toolstest::WriteBytes;
 
-const std::string kLzexe = LZEXE_BIN;
-const std::string kUnlzexe = UNLZEXE_BIN;
-const std::string kUpackexe = UPACKEXE_BIN;
-const std::string kComtoexe = COMTOEXE_BIN;
+using toolstest::kComtoexe;
+using toolstest::kLzexe;
+using toolstest::kUnlzexe;
+using toolstest::kUpackexe;
 
 using Names = std::vector<std::string>;
 using Steps = std::vector<std::string>;

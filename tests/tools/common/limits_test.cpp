@@ -20,10 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using toolstest::Bytes;
 
-const std::string kLzexe = LZEXE_BIN;
-const std::string kUnlzexe = UNLZEXE_BIN;
-const std::string kUpackexe = UPACKEXE_BIN;
-const std::string kComtoexe = COMTOEXE_BIN;
+using toolstest::kComtoexe;
+using toolstest::kLzexe;
+using toolstest::kUnlzexe;
+using toolstest::kUpackexe;
 
 constexpr uint64_t kHugeFile = 20'000'000'000;  // 20 GB, as a disk image or a video may be
 // An address space in which a tool runs but cannot hold kTooMuch bytes, a file that is not

@@ -20,10 +20,10 @@ using toolstest::Bytes;
 using toolstest::Metadata;
 using toolstest::MetadataOf;
 
-const std::string kLzexe = LZEXE_BIN;
-const std::string kUnlzexe = UNLZEXE_BIN;
-const std::string kUpackexe = UPACKEXE_BIN;
-const std::string kComtoexe = COMTOEXE_BIN;
+using toolstest::kComtoexe;
+using toolstest::kLzexe;
+using toolstest::kUnlzexe;
+using toolstest::kUpackexe;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;

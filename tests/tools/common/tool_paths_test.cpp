@@ -19,10 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using toolstest::Bytes;
 
-const std::string kLzexe = LZEXE_BIN;
-const std::string kUnlzexe = UNLZEXE_BIN;
-const std::string kUpackexe = UPACKEXE_BIN;
-const std::string kComtoexe = COMTOEXE_BIN;
+using toolstest::kComtoexe;
+using toolstest::kLzexe;
+using toolstest::kUnlzexe;
+using toolstest::kUpackexe;
 
 // Every regular file below `root`, by its path from there.
 std::map<std::string, Bytes> Tree(const fs::path& root) {
