@@ -21,6 +21,12 @@ char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::string AsciiUpperText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = AsciiUpper(c);
+  return upper;
+}
+
 uint8_t DosUpper(uint8_t c) {
   if (c < 0x80) return static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)));
   for (auto pair : kAccentedCase) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace dosname {
@@ -12,6 +13,8 @@ namespace dosname {
 char AsciiUpper(char c);
 // An ASCII letter in lower case; every other byte as it is.
 char AsciiLower(char c);
+// The text with its ASCII letters in upper case.
+std::string AsciiUpperText(std::string_view text);
 // A code page 437 byte in upper case, as DOS compares file names.
 uint8_t DosUpper(uint8_t c);
 // Two code page 437 names equal without regard to case.

@@ -43,12 +43,6 @@ size_t FinalExtension(const std::string& name) {
   return dot == std::string::npos || dot <= leaf ? std::string::npos : dot;
 }
 
-std::string Capitals(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = dosname::AsciiUpper(c);
-  return out;
-}
-
 // The words of the text, blanks between them.
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
@@ -115,7 +109,7 @@ void TakeFileArgument(const std::string& text) {
   ComPosition = 0;
   size_t dot = FinalExtension(FileName);
   if (dot == std::string::npos) return;
-  const std::string extension = Capitals(std::string_view(FileName).substr(dot));
+  const std::string extension = dosname::AsciiUpperText(std::string_view(FileName).substr(dot));
   if (extension == kComExtension) {
     ComPosition = static_cast<int16_t>(dot + 1);
     return;

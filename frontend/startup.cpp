@@ -39,11 +39,6 @@ std::string CommandLine() {
   return std::string(first == std::string_view::npos ? std::string_view{} : tail.substr(first));
 }
 
-std::string Capitals(std::string text) {
-  for (char& c : text) c = dosname::AsciiUpper(c);
-  return text;
-}
-
 }  // namespace
 
 void PackdeskMain() {
@@ -54,7 +49,7 @@ void PackdeskMain() {
   SetColourScheme();
 
   std::string command_line = CommandLine();
-  SwitchPosition = PositionOf(Capitals(command_line), kSwitch);
+  SwitchPosition = PositionOf(dosname::AsciiUpperText(command_line), kSwitch);
   if (SwitchPosition != 0) command_line.resize(static_cast<size_t>(SwitchPosition - 1));
   TakeFileArgument(command_line);
   if (ComPosition != 0) ComConversion();

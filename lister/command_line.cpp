@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "lister/command_line.h"
 
+#include "dosname/letter_case.h"
 #include "lister/full_path.h"
 #include "lister/listing_state.h"
 #include "lister/text.h"
@@ -43,7 +44,7 @@ void ParseCommandLine() {
   if (!parameters.empty() && (parameters[0] == "/?" || parameters[0] == "?")) ShowUsage();
   std::vector<std::string> specifications;
   for (const std::string& parameter : parameters) {
-    std::string upper = UpperCase(parameter);
+    std::string upper = dosname::AsciiUpperText(parameter);
     if (IsOption(upper)) {
       char letter = upper.size() > 1 ? upper[1] : '\0';
       if (letter != 'A' && letter != 'C' && letter != 'U') ShowUsage();

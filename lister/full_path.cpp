@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "dosname/letter_case.h"
 #include "lister/text.h"
 #include "pc/dos/directory.h"
 
@@ -41,7 +42,7 @@ std::vector<std::string_view> Steps(std::string_view path) {
 }  // namespace
 
 std::string FullPath(std::string_view spec) {
-  std::string upper = UpperCase(spec);
+  std::string upper = dosname::AsciiUpperText(spec);
   std::string_view rest = upper;
   char drive = 0;
   if (rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == ':') {
@@ -60,7 +61,7 @@ std::string FullPath(std::string_view spec) {
 // -Wrestrict false positive for a literal added to a temporary string); the two never overlap.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
-    absolute = "\\" + UpperCase(current);
+    absolute = "\\" + dosname::AsciiUpperText(current);
 #pragma GCC diagnostic pop
     if (!current.empty()) absolute += '\\';
   }

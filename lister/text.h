@@ -11,9 +11,6 @@ namespace pakscan {
 
 inline constexpr size_t kMaxText = 255;  // longest text; a longer concatenation is cut
 
-// A copy of the text with "a" to "z" replaced by their capitals; every other byte unchanged.
-std::string UpperCase(std::string_view text);
-
 // The pieces one after the other, cut to the longest text.
 std::string Concat(std::initializer_list<std::string_view> pieces);
 

@@ -187,6 +187,14 @@ Metadata MetadataOf(const std::string& path) {
   return {st.st_uid, st.st_gid, st.st_mode & 07777, note, st.st_mtime};
 }
 
+void ExpectKept(const Metadata& after, const Metadata& before) {
+  EXPECT_EQ(after.owner, before.owner);
+  EXPECT_EQ(after.group, before.group);
+  EXPECT_EQ(after.mode, before.mode);
+  EXPECT_EQ(after.note, before.note);
+  EXPECT_EQ(after.modified, before.modified);
+}
+
 // A user's program, run on by root: compressed and then decompressed, it keeps its owner, group,
 // mode (set-user-id included, never wider), extended attributes and date; the compressed copy
 // that decompression keeps has them too.
@@ -210,22 +218,13 @@ TEST_F(PackdeskPaths, TheFileKeepsItsOwnerModeAttributesAndDate) {
     ASSERT_EQ(compress.status, 0) << compress.out << compress.err;
     ASSERT_EQ(Signature(file), "LZ91");
     const Metadata compressed = MetadataOf(file);
-    EXPECT_EQ(compressed.owner, before.owner);
-    EXPECT_EQ(compressed.group, before.group);
-    EXPECT_EQ(compressed.mode, before.mode);
-    EXPECT_EQ(compressed.note, "kept");
-    EXPECT_EQ(compressed.modified, before.modified);
+    ExpectKept(compressed, before);
 
     HeadlessRun decompress = Packdesk({"games/keen.v1/KEEN.EXE", "/U"});
     ASSERT_EQ(decompress.status, 0) << decompress.out << decompress.err;
     for (const std::string& name : {file, work_.File("games/keen.v1/KEEN.OLZ")}) {
       SCOPED_TRACE(name);
-      const Metadata after = MetadataOf(name);
-      EXPECT_EQ(after.owner, before.owner);
-      EXPECT_EQ(after.group, before.group);
-      EXPECT_EQ(after.mode, before.mode);
-      EXPECT_EQ(after.note, "kept");
-      EXPECT_EQ(after.modified, before.modified);
+      ExpectKept(MetadataOf(name), before);
     }
   }
 }
