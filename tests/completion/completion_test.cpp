@@ -5,11 +5,13 @@
 // completed in a directory of sample files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "dosname/letter_case.h"
 #include "terminal.h"
 
 namespace completion {
@@ -51,6 +53,33 @@ std::string Line(const std::vector<std::string>& words) {
   std::string line;
   for (const std::string& w : words) line += "[" + w + "]";
   return line;
+}
+
+// What the EXE-file completion offers for "/" and the start of a name from this machine's root,
+// which the test does not choose: the EXE files that begin so, or else the directories.
+std::vector<std::string> RootExeOffers(const std::string& start) {
+  std::vector<std::string> files;
+  std::vector<std::string> directories;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(
+           "/", std::filesystem::directory_options::skip_permission_denied)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(start)) continue;
+    std::error_code error;
+    if (entry.is_directory(error)) {
+      directories.push_back("/" + name);
+    } else if (name.size() > 4 && dosname::AsciiUpperText(name.substr(name.size() - 4)) == ".EXE") {
+      files.push_back("/" + name);
+    }
+  }
+  return files.empty() ? directories : files;
+}
+
+// The offers as the completion prints them: one a line, in byte order.
+std::string Lines(std::vector<std::string> offers) {
+  std::sort(offers.begin(), offers.end());
+  std::string lines;
+  for (const std::string& offer : offers) lines += offer + "\n";
+  return lines;
 }
 
 constexpr char kFiles[] = "-o filenames\n";
@@ -116,7 +145,15 @@ TEST_F(Completion, PakscanTakesASpecificationOrHostPaths) {
       {.words = {"pakscan", "s"}, .offers = "sub\n", .options = kFiles},
       {.words = {"pakscan", "sub/"}, .offers = "sub/INNER.EXE\n", .options = kFiles},
       {.words = {"pakscan", "/A", "P"}, .offers = "PROG.EXE\n", .options = kFiles},
-      {.words = {"pakscan", "PROG.EXE", "/c"}, .offers = "/C\n", .options = kFiles},
+      // A word of "/" and a letter is a switch, and also the start of an absolute path.
+      {.words = {"pakscan", "PROG.EXE", "/c"},
+       .offers =
+           [] {
+             std::vector<std::string> offers = RootExeOffers("c");
+             offers.emplace_back("/C");
+             return Lines(offers);
+           }(),
+       .options = kFiles},
       {.words = {"pakscan", "--", "--o"}, .offers = "--odd.exe\n", .options = kFiles},
       {.words = {"pakscan", "--"},
        .offers = "--archives\n--files-from=\n--follow\n--format=\n--hash\n--help\n--null\n"
