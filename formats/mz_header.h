@@ -33,12 +33,19 @@ struct MzHeader {
   uint16_t overlay;          // 1Ah: overlay number (0 for the main program)
   uint8_t packer_id[4];      // 1Ch: free bytes; packers put their tag here
 };
+
+// One relocation entry: the image word at segment:offset gets the load segment added.
+struct MzRelocation {
+  uint16_t offset;   // 00h
+  uint16_t segment;  // 02h
+};
 #pragma pack(pop)
 static_assert(sizeof(MzHeader) == 32);
+static_assert(sizeof(MzRelocation) == 4);
 
 inline constexpr uint32_t kPageSize = 512;
 inline constexpr uint32_t kParagraph = 16;
-inline constexpr uint32_t kRelocationBytes = 4;  // one relocation entry: offset, segment
+inline constexpr uint32_t kRelocationBytes = sizeof(MzRelocation);
 // Where the fields that DOS reads end and the packers' own begin.
 inline constexpr size_t kPackerFieldsAt = offsetof(MzHeader, packer_id);
 

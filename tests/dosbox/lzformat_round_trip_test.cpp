@@ -16,7 +16,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tools/common/host_file.h"
 #include "tools/lzformat/commands.h"
-#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lzexe_file.h"
 
 namespace lzformat {

@@ -19,7 +19,7 @@
 #include "session.h"
 #include "tests/tools/lzformat/lz090_writer.h"
 #include "tools/common/host_file.h"
-#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 
 namespace e2e {
 namespace {

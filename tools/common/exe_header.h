@@ -11,15 +11,7 @@ namespace tools {
 
 // The header's layout is the format library's; the tools name it as they always have.
 using ExeHeader = formats::MzHeader;
-
-// One relocation entry: the image word at segment:offset gets the load segment added.
-#pragma pack(push, 1)
-struct ExeRelocation {
-  uint16_t offset;   // 00h
-  uint16_t segment;  // 02h
-};
-#pragma pack(pop)
-static_assert(sizeof(ExeRelocation) == 4);
+using ExeRelocation = formats::MzRelocation;
 
 // Whether the header starts with one of the two signatures DOS loads as an EXE program.
 inline bool HasExeSignature(const ExeHeader& h) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "phrases/unlzexe.h"
-#include "tools/lzformat/exe_file.h"
 #include "tools/lzformat/lz_format.h"
 
 namespace lzformat {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "tools/lzformat/lz_stream.h"
+#include "tools/lzformat/lz_format.h"
 
 namespace lzformat {
 

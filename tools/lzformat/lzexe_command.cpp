@@ -13,7 +13,7 @@
 #include "tools/common/host_file.h"
 #include "tools/common/temp_file.h"
 #include "tools/lzformat/commands.h"
-#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lzexe_file.h"
 #include "tools/lzformat/lzexe_text.h"
 #include "tools/lzformat/problem_status.h"

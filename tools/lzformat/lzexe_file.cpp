@@ -16,17 +16,13 @@
 #include <limits>
 #include <string>
 
-#include "tools/lzformat/reloc_table.h"
+#include "formats/lzexe_relocs.h"
 #include "tools/lzformat/stub_image.h"
 
 namespace lzformat {
 namespace {
 
-constexpr uint32_t kLzHeaderBytes = 0x20;  // the 28 header bytes and the signature
-constexpr uint32_t kSignatureOffset = 0x1C;
-constexpr uint16_t kNoMaxAlloc = 0xFFFF;       // maxalloc "all memory", kept as it is
-constexpr uint32_t kMaxStubBytes = 0xFFF0;     // the decompressor segment is copied in one go
-constexpr uint32_t kMaxImageBytes = 0x100000;  // an 8086 program never exceeds 1 MiB
+constexpr uint32_t kMaxStubBytes = 0xFFF0;  // the decompressor segment is copied in one go
 constexpr uint32_t kMaxSp = 0xFFFE;
 
 uint32_t Paragraphs(uint64_t bytes) {
@@ -58,29 +54,6 @@ uint16_t Field(uint32_t value, const char* what) {
   if (value > std::numeric_limits<uint16_t>::max()) TooLarge(std::string(what) + " exceeds FFFFh");
   return static_cast<uint16_t>(value);
 }
-
-uint16_t RestoredAlloc(uint16_t stored, uint32_t extra) {
-  return stored > extra ? static_cast<uint16_t>(stored - extra) : 0;
-}
-
-}  // namespace
-
-uint32_t ExtraAllocParas(const DataBlock& block) {
-  return uint32_t{block.gap_paras} + Paragraphs(block.stub_bytes) + kExtraAllocParas;
-}
-
-std::optional<LzVersion> LzSignature(std::span<const uint8_t> file) {
-  if (file.size() < kLzHeaderBytes) return std::nullopt;
-  if (!((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'))) {
-    return std::nullopt;
-  }
-  const uint8_t* sig = file.data() + kSignatureOffset;
-  if (std::memcmp(sig, kSignature090, 4) == 0) return LzVersion::k090;
-  if (std::memcmp(sig, kSignature091, 4) == 0) return LzVersion::k091;
-  return std::nullopt;
-}
-
-namespace {
 
 // The decompressor, its data block still the template's, with the relocation table behind it.
 std::vector<uint8_t> StubWithTable(const std::vector<uint8_t>& table, DataBlock& templ) {
@@ -148,7 +121,7 @@ tools::ExeHeader HeaderFor(const tools::ExeHeader& orig, const Layout& l) {
       std::min<uint32_t>((l.stub_paras + kExtraAllocParas) * tools::kParagraph, kMaxSp));
   h.ip = kEntryIp;
   h.cs = Field(l.packed, "compressed size");
-  h.reloc_offset = kSignatureOffset;
+  h.reloc_offset = formats::kPackerFieldsAt;
   std::memcpy(h.packer_id, kSignature091, 4);
   return h;
 }
@@ -180,57 +153,6 @@ CompressedProgram CompressExe(const ExeFile& exe, const ParseOptions& options) {
   file.insert(file.end(), stream.begin(), stream.end());
   file.insert(file.end(), stub.begin(), stub.end());
   file.insert(file.end(), exe.trailer.begin(), exe.trailer.end());
-  return out;
-}
-
-UnpackedProgram DecompressExe(std::span<const uint8_t> file) {
-  const std::optional<LzVersion> version = LzSignature(file);
-  if (!version) throw FormatError(Problem::kNotLzexe, "no LZEXE signature");
-  const tools::ExeHeader h = ReadHeader(file);
-  const uint32_t declared = DeclaredFileSize(h);
-  if (declared > file.size()) {
-    throw FormatError(Problem::kFileTruncated, "file has " + std::to_string(file.size()) +
-                                                   " bytes, its header gives " +
-                                                   std::to_string(declared));
-  }
-  const uint32_t image_start = uint32_t{h.header_paras} * tools::kParagraph;
-  const uint32_t stub_start = image_start + uint32_t{h.cs} * tools::kParagraph;
-  const bool old = *version == LzVersion::k090;
-  const uint32_t table_offset = old ? kRelocTable090 : kRelocTable091;
-  if (image_start < kLzHeaderBytes || uint64_t{stub_start} + table_offset > declared) {
-    throw FormatError(Problem::kBadLayout, "decompressor segment lies outside the file");
-  }
-  DataBlock block{};
-  std::memcpy(&block, file.data() + stub_start, sizeof block);
-
-  const uint32_t extra = ExtraAllocParas(block);
-  // The original program fitted into the memory the compressed one asks for, less the original
-  // minalloc: the load image plus the extra paragraphs.
-  const uint64_t room =
-      (uint64_t{block.packed_paras} + extra + Paragraphs(block.stub_bytes)) * tools::kParagraph;
-  const size_t max_image = static_cast<size_t>(std::min<uint64_t>(room, kMaxImageBytes));
-  DecodedStream decoded =
-      DecodeStream(file.subspan(image_start, stub_start - image_start), max_image);
-
-  const std::span<const uint8_t> table =
-      file.subspan(stub_start + table_offset, declared - stub_start - table_offset);
-  UnpackedProgram out;
-  out.version = *version;
-  out.block = block;
-  out.stream_bytes = decoded.stream_bytes;
-  ExeFile& exe = out.exe;
-  exe.relocations = old ? DecodeRelocs090(table) : DecodeRelocs091(table);
-  exe.image = std::move(decoded.data);
-  exe.trailer.assign(file.begin() + declared, file.end());
-  tools::ExeHeader& o = exe.header;
-  o.signature[0] = 'M';
-  o.signature[1] = 'Z';
-  o.min_alloc = RestoredAlloc(h.min_alloc, extra);
-  o.max_alloc = h.max_alloc == kNoMaxAlloc ? kNoMaxAlloc : RestoredAlloc(h.max_alloc, extra);
-  o.ss = block.ss;
-  o.sp = block.sp;
-  o.ip = block.ip;
-  o.cs = block.cs;
   return out;
 }
 

@@ -7,7 +7,7 @@
 
 #include "tools/common/file_batch.h"
 #include "tools/lzformat/commands.h"
-#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/program_check.h"
 
 namespace lzformat {

@@ -17,8 +17,10 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "formats/exe_file.h"
 #include "formats/exepack.h"
 #include "tools/common/exe_header.h"
 
@@ -49,6 +51,7 @@ uint32_t Paragraphs(uint32_t bytes) {
   return (bytes + tools::kParagraph - 1) / tools::kParagraph;
 }
 
+// The program as the packer takes it.
 struct ExeFile {
   tools::ExeHeader header;
   Bytes image;    // padded with zeros to whole paragraphs
@@ -57,26 +60,14 @@ struct ExeFile {
       formats::kExepackRelocationGroups);  // relocation offsets per 64 KiB group
 };
 
-ExeFile ParseExe(const Bytes& file) {
-  ExeFile exe;
-  if (file.size() < sizeof(tools::ExeHeader)) throw std::runtime_error("input too short");
-  std::memcpy(&exe.header, file.data(), sizeof exe.header);
-  const tools::ExeHeader& h = exe.header;
-  if (std::memcmp(h.signature, "MZ", 2) != 0) throw std::runtime_error("input is not an EXE file");
-  uint32_t end = h.pages * tools::kPageSize;
-  if (h.last_page_bytes != 0) end -= tools::kPageSize - h.last_page_bytes;
-  const uint32_t start = h.header_paras * tools::kParagraph;
-  if (end > file.size() || start > end) throw std::runtime_error("input header does not fit");
-  exe.image.assign(file.begin() + start, file.begin() + end);
+ExeFile ReadProgram(const Bytes& file) {
+  formats::ExeFile parsed = formats::ParseExe(file);
+  ExeFile exe{.header = parsed.header,
+              .image = std::move(parsed.image),
+              .trailer = std::move(parsed.trailer)};
   exe.image.resize(Paragraphs(static_cast<uint32_t>(exe.image.size())) * tools::kParagraph);
-  exe.trailer.assign(file.begin() + end, file.end());
-  if (h.reloc_offset + h.relocations * sizeof(tools::ExeRelocation) > start) {
-    throw std::runtime_error("relocation table outside the header");
-  }
-  for (uint32_t i = 0; i < h.relocations; ++i) {
-    tools::ExeRelocation r;
-    std::memcpy(&r, file.data() + h.reloc_offset + i * sizeof r, sizeof r);
-    const uint32_t linear = r.segment * tools::kParagraph + r.offset;
+  for (const formats::MzRelocation& r : parsed.relocations) {
+    const uint32_t linear = formats::LinearAddress(r);
     const uint32_t group = linear / formats::kExepackGroupBytes;
     if (group >= formats::kExepackRelocationGroups)
       throw std::runtime_error("relocation past 1 MiB");
@@ -263,7 +254,7 @@ int main(int argc, char** argv) {
     const uint16_t skip_len = argc == 5 ? static_cast<uint16_t>(std::stoul(argv[4])) : 1;
     if (skip_len < 1) throw std::runtime_error("skip length must be at least 1");
     const Bytes stub = ReadFile(argv[1]);
-    const ExeFile exe = ParseExe(ReadFile(argv[2]));
+    const ExeFile exe = ReadProgram(ReadFile(argv[2]));
     WriteFile(argv[3], Build(stub, exe, skip_len));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "testpack: %s: %s\n", argv[2], e.what());

@@ -1,48 +1,22 @@
 // SPDX-License-Identifier: MIT
-// Unpacking of programs packed by Microsoft EXEPACK, in memory: from the packed file's bytes to
-// the bytes of an ordinary EXE file with the same load image, registers and relocations.
+// The EXEPACK unpacker is the format library's (formats/exepack_unpack.h); upackexe names it as
+// it always has.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "formats/exepack_unpack.h"
+
 namespace upackexe {
 
 using Bytes = std::vector<uint8_t>;
+using Failure = formats::ExepackFailure;
+using Unpacked = formats::ExepackUnpacked;
+using Result = formats::ExepackResult;
 
-enum class Failure {
-  kNone,
-  kTruncatedHeader,      // shorter than an EXE header
-  kNotExe,               // no "MZ" / "ZM"
-  kBadHeader,            // header sizes that contradict each other
-  kImagePastFile,        // the header describes more bytes than the file holds
-  kRelocationsPastFile,  // the EXE relocation table runs past the file
-  kNotExepack,           // no EXEPACK variables block at CS:IP
-  kVarsPastImage,        // the variables block or exepack_size runs past the load image
-  kNoMessage,            // no "Packed file is corrupt" behind the unpacker
-  kBadSkipLength,        // skip_len of 0 or beyond the packed data
-  kStreamPastData,       // a command reads before the start of the packed data
-  kStreamPastImage,      // a command writes before the start of the unpacked image
-  kBadCommand,           // a command byte that is neither fill nor copy
-  kRelocTablePastEnd,    // the relocation table does not end within exepack_size
-  kRelocationOutside,    // a relocation that points outside the unpacked image
-};
-
-struct Unpacked {
-  Bytes exe;                   // the unpacked program file
-  uint32_t vars_size = 0;      // 16 or 18: the size of the variables block
-  uint32_t file_size = 0;      // bytes of the packed file
-  uint32_t expected_size = 0;  // bytes its header accounts for (header and load image)
-  uint32_t relocations = 0;    // entries of the unpacked program's relocation table
-};
-
-struct Result {
-  Failure failure = Failure::kNone;
-  Unpacked unpacked;  // valid when failure is kNone
-};
-
-// Unpacks a packed program file. Data behind the packed load image (file_size > expected_size)
-// is not part of the result.
-Result Unpack(const Bytes& file);
+inline Result Unpack(const Bytes& file) {
+  return formats::UnpackExepack(file);
+}
 
 }  // namespace upackexe

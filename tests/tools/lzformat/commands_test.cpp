@@ -13,7 +13,7 @@
 #include "screen_rows.h"
 #include "synthetic_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lzexe_file.h"
 #include "tools/lzformat/lzexe_text.h"
 

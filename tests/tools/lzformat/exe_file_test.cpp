@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "tools/lzformat/exe_file.h"
 #include "tools/lzformat/lz_format.h"
 
 namespace lzformat {

@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "synthetic_program.h"
-#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lz_parse.h"
-#include "tools/lzformat/lz_stream.h"
 #include "tools/lzformat/lzexe_file.h"
-#include "tools/lzformat/reloc_table.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lz_parse.h"
-#include "tools/lzformat/lz_stream.h"
 
 namespace lztest {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 
 namespace lztest {
 

@@ -9,10 +9,8 @@
 
 #include "lz090_writer.h"
 #include "synthetic_program.h"
-#include "tools/lzformat/exe_file.h"
-#include "tools/lzformat/lz_stream.h"
+#include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lzexe_file.h"
-#include "tools/lzformat/reloc_table.h"
 #include "tools/lzformat/stub_image.h"
 
 namespace lzformat {

@@ -14,9 +14,8 @@
 #include "synthetic_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/common/host_file.h"
-#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lz_parse.h"
-#include "tools/lzformat/lz_stream.h"
 #include "tools/lzformat/lzexe_file.h"
 #include "tools/lzformat/verify.h"
 

@@ -10,7 +10,6 @@
 #include "synthetic_program.h"
 #include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lz_parse.h"
-#include "tools/lzformat/lz_stream.h"
 
 namespace lzformat {
 namespace {

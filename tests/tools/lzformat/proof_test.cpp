@@ -12,7 +12,6 @@
 #include "synthetic_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/lzformat/commands.h"
-#include "tools/lzformat/exe_file.h"
 #include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lzexe_file.h"
 

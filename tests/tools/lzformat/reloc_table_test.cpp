@@ -6,7 +6,6 @@
 #include <string>
 
 #include "tools/lzformat/lz_format.h"
-#include "tools/lzformat/reloc_table.h"
 
 namespace lzformat {
 namespace {

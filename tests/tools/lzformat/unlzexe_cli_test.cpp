@@ -9,7 +9,7 @@
 #include "synthetic_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/tools/test_support.h"
-#include "tools/lzformat/exe_file.h"
+#include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lzexe_file.h"
 
 namespace lzformat {

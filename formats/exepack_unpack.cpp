@@ -1,33 +1,27 @@
 // SPDX-License-Identifier: MIT
-// Unpacking of programs packed by Microsoft EXEPACK, in memory.
-#include "tools/upackexe/unpack.h"
+#include "formats/exepack_unpack.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "formats/exe_file.h"
 #include "formats/exepack.h"
-#include "tools/common/exe_header.h"
 
-namespace upackexe {
+namespace formats {
 namespace {
 
-using formats::ExepackVars;
-using tools::ExeHeader;
-using tools::kParagraph;
+using Bytes = std::vector<uint8_t>;
+using Failure = ExepackFailure;
 
 // The part of the header that DOS reads; the packer-id bytes behind it are optional.
-constexpr uint32_t kMinHeaderBytes = 0x1C;
+constexpr uint32_t kMinHeaderBytes = kPackerFieldsAt;
 constexpr uint16_t kMaxParagraphs = 0xFFFF;
 
 uint16_t Word(const Bytes& data, size_t at) {
   return static_cast<uint16_t>(data[at] | (data[at + 1] << 8));
-}
-
-void PutWord(Bytes& data, size_t at, uint16_t value) {
-  data[at] = static_cast<uint8_t>(value & 0xFF);
-  data[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 uint32_t Paragraphs(uint32_t bytes) {
@@ -35,7 +29,7 @@ uint32_t Paragraphs(uint32_t bytes) {
 }
 
 struct PackedLayout {
-  ExeHeader header;
+  MzHeader header;
   uint32_t image_start;  // file offset of the load image
   uint32_t image_end;    // file offset behind the load image
   uint32_t vars_at;      // file offset of the variables block (CS:0)
@@ -48,39 +42,39 @@ struct PackedLayout {
 
 Failure ReadLayout(const Bytes& file, PackedLayout& out) {
   if (file.size() < kMinHeaderBytes) return Failure::kTruncatedHeader;
-  ExeHeader& h = out.header;
+  MzHeader& h = out.header;
   h = {};
   std::memcpy(&h, file.data(), std::min<size_t>(sizeof h, file.size()));
-  if (!tools::HasExeSignature(h)) return Failure::kNotExe;
-  if (h.pages == 0 || h.last_page_bytes >= tools::kPageSize) return Failure::kBadHeader;
-  out.image_end = h.pages * tools::kPageSize;
-  if (h.last_page_bytes != 0) out.image_end -= tools::kPageSize - h.last_page_bytes;
+  if (!HasMzSignature(file)) return Failure::kNotExe;
+  if (h.pages == 0 || h.last_page_bytes >= kPageSize) return Failure::kBadHeader;
+  out.image_end = h.pages * kPageSize;
+  if (h.last_page_bytes != 0) out.image_end -= kPageSize - h.last_page_bytes;
   out.image_start = h.header_paras * kParagraph;
   if (out.image_start < kMinHeaderBytes || out.image_start > out.image_end) {
     return Failure::kBadHeader;
   }
   if (out.image_end > file.size()) return Failure::kImagePastFile;
-  if (h.reloc_offset + uint32_t{h.relocations} * sizeof(tools::ExeRelocation) > file.size()) {
+  if (h.reloc_offset + uint32_t{h.relocations} * sizeof(MzRelocation) > file.size()) {
     return Failure::kRelocationsPastFile;
   }
-  const std::optional<formats::ExepackVarsPlace> place =
-      formats::FindExepackVars(formats::ReadMzHeader(file));
+  const std::optional<ExepackVarsPlace> place =
+      FindExepackVars(ReadMzHeader(file));
   if (!place) return Failure::kNotExepack;
   out.vars_size = place->size;
   out.vars_at = place->at;
-  const std::string_view signature = formats::kExepackSignature;
+  const std::string_view signature = kExepackSignature;
   if (std::memcmp(file.data() + place->signature_at, signature.data(), signature.size()) != 0) {
     return Failure::kNotExepack;
   }
   out.vars = {};
   std::memcpy(&out.vars, file.data() + out.vars_at, out.vars_size - 2);
-  if (out.vars_size == formats::kExepackVarsShort) out.vars.skip_len = 1;
+  if (out.vars_size == kExepackVarsShort) out.vars.skip_len = 1;
 
   out.area_end = out.vars_at + out.vars.exepack_size;
   if (out.vars.exepack_size < out.vars_size || out.area_end > out.image_end) {
     return Failure::kVarsPastImage;
   }
-  const std::string_view message = formats::kExepackMessage;
+  const std::string_view message = kExepackMessage;
   const auto area_begin = file.begin() + out.vars_at + out.vars_size;
   const auto area_stop = file.begin() + out.area_end;
   const auto found = std::search(area_begin, area_stop, message.begin(), message.end());
@@ -101,8 +95,8 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
 
   uint32_t src = layout.packed_size;
   uint32_t dst = dest_size;
-  for (uint32_t skipped = 0; src > 0 && image[src - 1] == formats::kExepackPadding &&
-                             skipped < formats::kExepackMaxPadding;
+  for (uint32_t skipped = 0; src > 0 && image[src - 1] == kExepackPadding &&
+                             skipped < kExepackMaxPadding;
        ++skipped) {
     --src;
   }
@@ -111,8 +105,8 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
     const uint8_t command = image[src - 1];
     const uint32_t count = Word(image, src - 3);
     src -= 3;
-    switch (command & ~formats::kExepackLastCommand) {
-      case formats::kExepackFill: {
+    switch (command & ~kExepackLastCommand) {
+      case kExepackFill: {
         if (src < 1) return Failure::kStreamPastData;
         const uint8_t value = image[--src];
         if (count > dst) return Failure::kStreamPastImage;
@@ -120,7 +114,7 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
         dst -= count;
         break;
       }
-      case formats::kExepackCopy:
+      case kExepackCopy:
         if (count > src) return Failure::kStreamPastData;
         if (count > dst) return Failure::kStreamPastImage;
         for (uint32_t i = 0; i < count; ++i) image[--dst] = image[--src];
@@ -128,23 +122,23 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
       default:
         return Failure::kBadCommand;
     }
-    if (command & formats::kExepackLastCommand) break;
+    if (command & kExepackLastCommand) break;
   }
   image.resize(dest_size);
   return Failure::kNone;
 }
 
 Failure ReadRelocations(const Bytes& file, const PackedLayout& layout, uint32_t image_size,
-                        std::vector<tools::ExeRelocation>& relocations) {
+                        std::vector<MzRelocation>& relocations) {
   uint32_t at = layout.table_at;
-  for (uint32_t group = 0; group < formats::kExepackRelocationGroups; ++group) {
+  for (uint32_t group = 0; group < kExepackRelocationGroups; ++group) {
     if (at + 2 > layout.area_end) return Failure::kRelocTablePastEnd;
     const uint32_t count = Word(file, at);
     at += 2;
     if (at + count * 2 > layout.area_end) return Failure::kRelocTablePastEnd;
     for (uint32_t i = 0; i < count; ++i, at += 2) {
       const uint16_t offset = Word(file, at);
-      if (group * formats::kExepackGroupBytes + offset + 2u > image_size) {
+      if (group * kExepackGroupBytes + offset + 2u > image_size) {
         return Failure::kRelocationOutside;
       }
       relocations.push_back({offset, static_cast<uint16_t>(group * 0x1000)});
@@ -153,68 +147,52 @@ Failure ReadRelocations(const Bytes& file, const PackedLayout& layout, uint32_t 
   return Failure::kNone;
 }
 
-Bytes BuildExe(const PackedLayout& layout, const Bytes& image,
-               const std::vector<tools::ExeRelocation>& relocations) {
-  const uint32_t table_bytes = static_cast<uint32_t>(relocations.size() * 4);
-  const uint32_t header_size = Paragraphs(kMinHeaderBytes + table_bytes) * kParagraph;
-  const uint32_t file_size = header_size + static_cast<uint32_t>(image.size());
-
+ExeFile BuildExe(const PackedLayout& layout, Bytes image, std::vector<MzRelocation> relocations) {
   // The packed program asked for enough memory to unpack into; the unpacked one asks for at
   // least as much, so that its stack and data beyond the image still fit.
-  const ExeHeader& packed = layout.header;
+  const MzHeader& packed = layout.header;
   const uint32_t packed_total =
       Paragraphs(layout.image_end - layout.image_start) + packed.min_alloc;
   const uint32_t dest_len = layout.vars.dest_len;
   const uint32_t min_alloc =
       std::min<uint32_t>(packed_total > dest_len ? packed_total - dest_len : 0, kMaxParagraphs);
 
-  ExeHeader h{};
+  ExeFile program;
+  MzHeader& h = program.header;
   std::memcpy(h.signature, "MZ", 2);
-  h.last_page_bytes = static_cast<uint16_t>(file_size % tools::kPageSize);
-  h.pages = static_cast<uint16_t>((file_size + tools::kPageSize - 1) / tools::kPageSize);
-  h.relocations = static_cast<uint16_t>(relocations.size());
-  h.header_paras = static_cast<uint16_t>(header_size / kParagraph);
   h.min_alloc = static_cast<uint16_t>(min_alloc);
   h.max_alloc = std::max(packed.max_alloc, h.min_alloc);
   h.ss = layout.vars.real_ss;
   h.sp = layout.vars.real_sp;
   h.ip = layout.vars.real_ip;
   h.cs = layout.vars.real_cs;
-  h.reloc_offset = static_cast<uint16_t>(kMinHeaderBytes);
-
-  Bytes exe(header_size, 0);
-  std::memcpy(exe.data(), &h, kMinHeaderBytes);
-  uint32_t at = kMinHeaderBytes;
-  for (const tools::ExeRelocation& r : relocations) {
-    PutWord(exe, at, r.offset);
-    PutWord(exe, at + 2, r.segment);
-    at += 4;
-  }
-  exe.insert(exe.end(), image.begin(), image.end());
-  return exe;
+  program.relocations = std::move(relocations);
+  program.image = std::move(image);
+  return program;
 }
 
 }  // namespace
 
-Result Unpack(const Bytes& file) {
-  Result result;
+ExepackResult UnpackExepack(const Bytes& file) {
+  ExepackResult result;
   PackedLayout layout{};
   result.failure = ReadLayout(file, layout);
   if (result.failure != Failure::kNone) return result;
   Bytes image;
   result.failure = UnpackImage(file, layout, image);
   if (result.failure != Failure::kNone) return result;
-  std::vector<tools::ExeRelocation> relocations;
+  std::vector<MzRelocation> relocations;
   result.failure = ReadRelocations(file, layout, static_cast<uint32_t>(image.size()), relocations);
   if (result.failure != Failure::kNone) return result;
 
-  Unpacked& u = result.unpacked;
-  u.exe = BuildExe(layout, image, relocations);
+  ExepackUnpacked& u = result.unpacked;
+  u.program = BuildExe(layout, std::move(image), std::move(relocations));
+  u.exe = WriteExe(u.program);
   u.vars_size = layout.vars_size;
   u.file_size = static_cast<uint32_t>(file.size());
   u.expected_size = layout.image_end;
-  u.relocations = static_cast<uint32_t>(relocations.size());
+  u.relocations = static_cast<uint32_t>(u.program.relocations.size());
   return result;
 }
 
-}  // namespace upackexe
+}  // namespace formats

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Relocation table coders.
-#include "tools/lzformat/reloc_table.h"
+#include "formats/lzexe_relocs.h"
 
 #include <limits>
 #include <string>
 
-#include "tools/lzformat/lz_format.h"
+#include "formats/format_error.h"
 
-namespace lzformat {
+namespace formats {
 namespace {
 
 // The highest address a segment:offset pair of the 8086 reaches below the 1 MiB line.
@@ -34,7 +34,7 @@ class TableReader {
   size_t pos_ = 0;
 };
 
-void Append(std::vector<tools::ExeRelocation>& out, tools::ExeRelocation r) {
+void Append(std::vector<MzRelocation>& out, MzRelocation r) {
   if (out.size() == kMaxRelocations) {
     throw FormatError(Problem::kTooManyRelocs, "more relocations than an EXE header can hold");
   }
@@ -82,8 +82,8 @@ std::vector<uint8_t> EncodeRelocs091(std::span<const uint32_t> sorted_addresses)
   return out;
 }
 
-std::vector<tools::ExeRelocation> DecodeRelocs091(std::span<const uint8_t> table) {
-  std::vector<tools::ExeRelocation> out;
+std::vector<MzRelocation> DecodeRelocs091(std::span<const uint8_t> table) {
+  std::vector<MzRelocation> out;
   TableReader r(table);
   uint32_t address = 0;
   for (;;) {
@@ -105,8 +105,8 @@ std::vector<tools::ExeRelocation> DecodeRelocs091(std::span<const uint8_t> table
   return out;
 }
 
-std::vector<tools::ExeRelocation> DecodeRelocs090(std::span<const uint8_t> table) {
-  std::vector<tools::ExeRelocation> out;
+std::vector<MzRelocation> DecodeRelocs090(std::span<const uint8_t> table) {
+  std::vector<MzRelocation> out;
   TableReader r(table);
   for (uint32_t group = 0; group < kRelocGroups090; ++group) {
     const uint16_t count = r.Word();
@@ -117,4 +117,4 @@ std::vector<tools::ExeRelocation> DecodeRelocs090(std::span<const uint8_t> table
   return out;
 }
 
-}  // namespace lzformat
+}  // namespace formats

@@ -6,31 +6,31 @@
 #include <span>
 #include <vector>
 
-#include "tools/common/exe_header.h"
+#include "formats/mz_header.h"
 
-namespace lzformat {
+namespace formats {
 
 struct ExeFile {
-  tools::ExeHeader header{};
-  std::vector<tools::ExeRelocation> relocations;
+  MzHeader header{};
+  std::vector<MzRelocation> relocations;
   std::vector<uint8_t> image;    // the load image: from the end of the header to the header's size
   std::vector<uint8_t> trailer;  // bytes behind the size the header gives (overlays)
 };
 
 // File size that the page fields of a header give. Throws FormatError on impossible fields.
-uint32_t DeclaredFileSize(const tools::ExeHeader& header);
+uint32_t DeclaredFileSize(const MzHeader& header);
 
 // Reads the header fields from the start of `file` (at least sizeof(ExeHeader) bytes, shorter
 // files are zero-extended). Throws FormatError when `file` is not an EXE file.
-tools::ExeHeader ReadHeader(std::span<const uint8_t> file);
+MzHeader ReadHeader(std::span<const uint8_t> file);
 
 // Splits an EXE file. Throws FormatError (kNotExe, kHeaderTruncated, kBadHeaderSizes,
 // kFileTruncated, kRelocsPastFile) for a file that DOS could not load as it stands.
 ExeFile ParseExe(std::span<const uint8_t> file);
 
 // Linear image address (segment * 16 + offset) of a relocation.
-inline uint32_t LinearAddress(const tools::ExeRelocation& r) {
-  return static_cast<uint32_t>(r.segment) * tools::kParagraph + r.offset;
+inline uint32_t LinearAddress(const MzRelocation& r) {
+  return static_cast<uint32_t>(r.segment) * kParagraph + r.offset;
 }
 
 // Builds a file from `exe`: the header's size, relocation and header-size fields are set from
@@ -38,4 +38,4 @@ inline uint32_t LinearAddress(const tools::ExeRelocation& r) {
 // taken from exe.header as they are.
 std::vector<uint8_t> WriteExe(const ExeFile& exe);
 
-}  // namespace lzformat
+}  // namespace formats

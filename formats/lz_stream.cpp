@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Bit stream coder. The flag words interleave with the bytes exactly where the decompressor
 // reads them: a new flag word is read as soon as the last bit of the previous one is taken.
-#include "tools/lzformat/lz_stream.h"
+#include "formats/lz_stream.h"
 
 #include <algorithm>
 #include <string>
 
-#include "tools/lzformat/lz_format.h"
+#include "formats/format_error.h"
 
-namespace lzformat {
+namespace formats {
 namespace {
 
 // Offsets of the decompressor's DS:SI and ES:DI are renormalised by a marker before either
@@ -206,4 +206,4 @@ DecodedStream DecodeStream(std::span<const uint8_t> stream, size_t max_output) {
   return result;
 }
 
-}  // namespace lzformat
+}  // namespace formats

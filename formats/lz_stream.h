@@ -7,7 +7,23 @@
 #include <span>
 #include <vector>
 
-namespace lzformat {
+namespace formats {
+
+// Bit stream limits.
+inline constexpr uint32_t kMinMatch = 2;         // shortest match
+inline constexpr uint32_t kMaxShortLength = 5;   // 00 form: two length bits
+inline constexpr uint32_t kNearWindow = 256;     // 00 form: one distance byte
+inline constexpr uint32_t kMaxInlineLength = 9;  // 01 form: three length bits
+inline constexpr uint32_t kFarWindow = 0x2000;   // 01 form: 13 distance bits
+inline constexpr uint32_t kMaxMatch = 256;       // 01 form with a count byte (count + 1)
+inline constexpr uint8_t kCountEnd = 0;          // count byte: end of the stream
+inline constexpr uint8_t kCountSegment = 1;      // count byte: renormalise the pointers
+
+// Size in bits of each token kind, flag bits included.
+inline constexpr uint32_t kLiteralBits = 9;
+inline constexpr uint32_t kShortMatchBits = 12;
+inline constexpr uint32_t kFarMatchBits = 18;
+inline constexpr uint32_t kLongMatchBits = 26;
 
 // One step of a parse: a literal (length 1, distance 0) or a match of `length` bytes that
 // starts `distance` bytes back.
@@ -21,7 +37,7 @@ uint32_t TokenBits(const Token& token);
 
 // Writes `tokens`, which must cover `data` exactly, as a stream that ends with an end marker.
 // Pointer-renormalising markers are put in so that the decompressor's 16-bit offsets never
-// wrap (see stub.asm).
+// wrap (see tools/lzformat/stub.asm).
 std::vector<uint8_t> EncodeStream(std::span<const uint8_t> data, std::span<const Token> tokens);
 
 struct DecodedStream {
@@ -37,4 +53,4 @@ struct DecodedStream {
 // reaches back before the start.
 DecodedStream DecodeStream(std::span<const uint8_t> stream, size_t max_output);
 
-}  // namespace lzformat
+}  // namespace formats

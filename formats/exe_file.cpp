@@ -1,41 +1,34 @@
 // SPDX-License-Identifier: MIT
 // Plain EXE files: the header checks DOS's loader relies on, and the writer.
-#include "tools/lzformat/exe_file.h"
+#include "formats/exe_file.h"
 
-#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
-#include "tools/lzformat/lz_format.h"
+#include "formats/format_error.h"
 
-namespace lzformat {
+namespace formats {
 namespace {
 
 // The fixed part of the header that DOS reads (the signature words at 1Ch are optional).
-constexpr uint32_t kFixedHeaderBytes = 0x1C;
-
-bool HasExeSignature(std::span<const uint8_t> file) {
-  return file.size() >= 2 &&
-         ((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'));
-}
+constexpr uint32_t kFixedHeaderBytes = kPackerFieldsAt;
 
 }  // namespace
 
-uint32_t DeclaredFileSize(const tools::ExeHeader& header) {
-  if (header.pages == 0 || header.last_page_bytes > tools::kPageSize) {
+uint32_t DeclaredFileSize(const MzHeader& header) {
+  const std::optional<uint32_t> size = DeclaredSize(header);
+  if (!size) {
     throw FormatError(Problem::kBadHeaderSizes,
                       "page count " + std::to_string(header.pages) + " and last page bytes " +
                           std::to_string(header.last_page_bytes) + " are impossible");
   }
-  const uint32_t whole = static_cast<uint32_t>(header.pages) * tools::kPageSize;
-  return header.last_page_bytes == 0 ? whole : whole - tools::kPageSize + header.last_page_bytes;
+  return *size;
 }
 
-tools::ExeHeader ReadHeader(std::span<const uint8_t> file) {
-  if (!HasExeSignature(file)) throw FormatError(Problem::kNotExe, "no MZ signature");
-  tools::ExeHeader header{};
-  std::memcpy(&header, file.data(), std::min(file.size(), sizeof header));
-  return header;
+MzHeader ReadHeader(std::span<const uint8_t> file) {
+  if (!HasMzSignature(file)) throw FormatError(Problem::kNotExe, "no MZ signature");
+  return ReadMzHeader(file);
 }
 
 ExeFile ParseExe(std::span<const uint8_t> file) {
@@ -45,9 +38,9 @@ ExeFile ParseExe(std::span<const uint8_t> file) {
     throw FormatError(Problem::kHeaderTruncated,
                       "header truncated (" + std::to_string(file.size()) + " bytes)");
   }
-  const tools::ExeHeader& h = exe.header;
+  const MzHeader& h = exe.header;
   const uint32_t declared = DeclaredFileSize(h);
-  const uint32_t header_bytes = static_cast<uint32_t>(h.header_paras) * tools::kParagraph;
+  const uint32_t header_bytes = static_cast<uint32_t>(h.header_paras) * kParagraph;
   if (header_bytes < kFixedHeaderBytes || header_bytes > declared) {
     throw FormatError(Problem::kBadHeaderSizes, "header size " + std::to_string(header_bytes) +
                                                     " does not fit the file size " +
@@ -59,7 +52,7 @@ ExeFile ParseExe(std::span<const uint8_t> file) {
                                                    std::to_string(declared));
   }
   const uint64_t reloc_end = static_cast<uint64_t>(h.reloc_offset) +
-                             uint64_t{h.relocations} * sizeof(tools::ExeRelocation);
+                             uint64_t{h.relocations} * sizeof(MzRelocation);
   if (h.relocations != 0 && reloc_end > file.size()) {
     throw FormatError(Problem::kRelocsPastFile,
                       std::to_string(h.relocations) + " relocations run past the end of the file");
@@ -67,7 +60,7 @@ ExeFile ParseExe(std::span<const uint8_t> file) {
   exe.relocations.resize(h.relocations);
   if (h.relocations != 0) {
     std::memcpy(exe.relocations.data(), file.data() + h.reloc_offset,
-                h.relocations * sizeof(tools::ExeRelocation));
+                h.relocations * sizeof(MzRelocation));
   }
   exe.image.assign(file.begin() + header_bytes, file.begin() + declared);
   exe.trailer.assign(file.begin() + declared, file.end());
@@ -75,16 +68,16 @@ ExeFile ParseExe(std::span<const uint8_t> file) {
 }
 
 std::vector<uint8_t> WriteExe(const ExeFile& exe) {
-  tools::ExeHeader h = exe.header;
-  const size_t table_bytes = exe.relocations.size() * sizeof(tools::ExeRelocation);
-  const size_t header_bytes = (kFixedHeaderBytes + table_bytes + tools::kParagraph - 1) /
-                              tools::kParagraph * tools::kParagraph;
+  MzHeader h = exe.header;
+  const size_t table_bytes = exe.relocations.size() * sizeof(MzRelocation);
+  const size_t header_bytes = (kFixedHeaderBytes + table_bytes + kParagraph - 1) /
+                              kParagraph * kParagraph;
   const size_t size = header_bytes + exe.image.size();
   h.relocations = static_cast<uint16_t>(exe.relocations.size());
   h.reloc_offset = kFixedHeaderBytes;
-  h.header_paras = static_cast<uint16_t>(header_bytes / tools::kParagraph);
-  h.pages = static_cast<uint16_t>((size + tools::kPageSize - 1) / tools::kPageSize);
-  h.last_page_bytes = static_cast<uint16_t>(size % tools::kPageSize);
+  h.header_paras = static_cast<uint16_t>(header_bytes / kParagraph);
+  h.pages = static_cast<uint16_t>((size + kPageSize - 1) / kPageSize);
+  h.last_page_bytes = static_cast<uint16_t>(size % kPageSize);
 
   std::vector<uint8_t> file(header_bytes, 0);
   std::memcpy(file.data(), &h, kFixedHeaderBytes);
@@ -95,4 +88,4 @@ std::vector<uint8_t> WriteExe(const ExeFile& exe) {
   return file;
 }
 
-}  // namespace lzformat
+}  // namespace formats
