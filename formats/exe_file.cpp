@@ -51,8 +51,8 @@ ExeFile ParseExe(std::span<const uint8_t> file) {
                                                    " bytes, its header gives " +
                                                    std::to_string(declared));
   }
-  const uint64_t reloc_end = static_cast<uint64_t>(h.reloc_offset) +
-                             uint64_t{h.relocations} * sizeof(MzRelocation);
+  const uint64_t reloc_end =
+      static_cast<uint64_t>(h.reloc_offset) + uint64_t{h.relocations} * sizeof(MzRelocation);
   if (h.relocations != 0 && reloc_end > file.size()) {
     throw FormatError(Problem::kRelocsPastFile,
                       std::to_string(h.relocations) + " relocations run past the end of the file");
@@ -70,8 +70,8 @@ ExeFile ParseExe(std::span<const uint8_t> file) {
 std::vector<uint8_t> WriteExe(const ExeFile& exe) {
   MzHeader h = exe.header;
   const size_t table_bytes = exe.relocations.size() * sizeof(MzRelocation);
-  const size_t header_bytes = (kFixedHeaderBytes + table_bytes + kParagraph - 1) /
-                              kParagraph * kParagraph;
+  const size_t header_bytes =
+      (kFixedHeaderBytes + table_bytes + kParagraph - 1) / kParagraph * kParagraph;
   const size_t size = header_bytes + exe.image.size();
   h.relocations = static_cast<uint16_t>(exe.relocations.size());
   h.reloc_offset = kFixedHeaderBytes;

@@ -57,8 +57,7 @@ Failure ReadLayout(const Bytes& file, PackedLayout& out) {
   if (h.reloc_offset + uint32_t{h.relocations} * sizeof(MzRelocation) > file.size()) {
     return Failure::kRelocationsPastFile;
   }
-  const std::optional<ExepackVarsPlace> place =
-      FindExepackVars(ReadMzHeader(file));
+  const std::optional<ExepackVarsPlace> place = FindExepackVars(ReadMzHeader(file));
   if (!place) return Failure::kNotExepack;
   out.vars_size = place->size;
   out.vars_at = place->at;
@@ -95,9 +94,8 @@ Failure UnpackImage(const Bytes& file, const PackedLayout& layout, Bytes& image)
 
   uint32_t src = layout.packed_size;
   uint32_t dst = dest_size;
-  for (uint32_t skipped = 0; src > 0 && image[src - 1] == kExepackPadding &&
-                             skipped < kExepackMaxPadding;
-       ++skipped) {
+  for (uint32_t skipped = 0;
+       src > 0 && image[src - 1] == kExepackPadding && skipped < kExepackMaxPadding; ++skipped) {
     --src;
   }
   for (;;) {

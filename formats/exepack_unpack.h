@@ -30,8 +30,8 @@ enum class ExepackFailure {
 };
 
 struct ExepackUnpacked {
-  ExeFile program;           // the unpacked program: header fields, relocations, load image
-  std::vector<uint8_t> exe;  // its file
+  ExeFile program;             // the unpacked program: header fields, relocations, load image
+  std::vector<uint8_t> exe;    // its file
   uint32_t vars_size = 0;      // 16 or 18: the size of the variables block
   uint32_t file_size = 0;      // bytes of the packed file
   uint32_t expected_size = 0;  // bytes its header accounts for (header and load image)

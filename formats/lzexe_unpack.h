@@ -28,7 +28,7 @@ std::optional<LzVersion> LzSignature(std::span<const uint8_t> file);
 
 struct UnpackedProgram {
   LzVersion version = LzVersion::k091;
-  ExeFile exe;        // ready for WriteExe; the trailer holds the bytes behind the compressed image
+  ExeFile exe;  // ready for WriteExe; the trailer holds the bytes behind the compressed image
   LzexeDataBlock block{};   // the decompressor's data block, as stored
   size_t stream_bytes = 0;  // bytes of the stream read, end marker included
 };

@@ -37,8 +37,6 @@ using formats::Problem;
 using formats::DecodedStream;
 using formats::DecodeStream;
 using formats::EncodeStream;
-using formats::Token;
-using formats::TokenBits;
 using formats::kCountEnd;
 using formats::kCountSegment;
 using formats::kFarMatchBits;
@@ -51,13 +49,15 @@ using formats::kMaxShortLength;
 using formats::kMinMatch;
 using formats::kNearWindow;
 using formats::kShortMatchBits;
+using formats::Token;
+using formats::TokenBits;
 
 using formats::DecodeRelocs090;
 using formats::DecodeRelocs091;
 using formats::EncodeRelocs091;
 using formats::kRelocEnd;
-using formats::kRelocGroupSegment;
 using formats::kRelocGroups090;
+using formats::kRelocGroupSegment;
 using formats::kRelocSkip;
 using formats::kRelocSkipBytes;
 

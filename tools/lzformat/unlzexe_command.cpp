@@ -13,8 +13,8 @@
 #include "tools/common/exe_header.h"
 #include "tools/common/host_file.h"
 #include "tools/lzformat/commands.h"
-#include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/integrity.h"
+#include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lzexe_file.h"
 #include "tools/lzformat/program_check.h"
 

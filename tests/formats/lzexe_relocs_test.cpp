@@ -5,14 +5,15 @@
 
 #include <string>
 
-#include "tools/lzformat/lz_format.h"
+#include "formats/format_error.h"
+#include "formats/lzexe_relocs.h"
 
-namespace lzformat {
+namespace formats {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<uint32_t> Linear(const std::vector<tools::ExeRelocation>& relocs) {
+std::vector<uint32_t> Linear(const std::vector<MzRelocation>& relocs) {
   std::vector<uint32_t> out;
   for (const auto& r : relocs) out.push_back(r.segment * 16u + r.offset);
   return out;
@@ -42,8 +43,7 @@ TEST(RelocTableTest, Encodes091Gaps) {
 }
 
 TEST(RelocTableTest, Decodes091AsSegmentAndSmallOffset) {
-  const std::vector<tools::ExeRelocation> r =
-      DecodeRelocs091(Bytes{0x00, 0x45, 0x23, 0x00, 0x01, 0x00});
+  const std::vector<MzRelocation> r = DecodeRelocs091(Bytes{0x00, 0x45, 0x23, 0x00, 0x01, 0x00});
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].segment, 0x234);
   EXPECT_EQ(r[0].offset, 0x5);
@@ -79,7 +79,7 @@ TEST(RelocTableTest, Decodes090Groups) {
     word(g == 3 ? 1 : 0);
     if (g == 3) word(0x0100);
   }
-  const std::vector<tools::ExeRelocation> r = DecodeRelocs090(table);
+  const std::vector<MzRelocation> r = DecodeRelocs090(table);
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(Linear(r), (std::vector<uint32_t>{0x10, 0xFFFE, 0x30100}));
   EXPECT_EQ(r[2].segment, 0x3000);
@@ -130,4 +130,4 @@ TEST(RelocTableTest, DecoderStopsAtFFFFhEntries) {
 }
 
 }  // namespace
-}  // namespace lzformat
+}  // namespace formats

@@ -8,11 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "synthetic_program.h"
-#include "tools/lzformat/lz_format.h"
+#include "formats/format_error.h"
+#include "formats/lz_stream.h"
+#include "tests/tools/lzformat/synthetic_program.h"
 #include "tools/lzformat/lz_parse.h"
 
-namespace lzformat {
+namespace formats {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -87,7 +88,7 @@ TEST(StreamTest, TokenFormsAtTheirLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ParseBits(c.tokens), c.bits);
+    EXPECT_EQ(lzformat::ParseBits(c.tokens), c.bits);
     const Bytes stream = EncodeStream(c.data, c.tokens);
     EXPECT_EQ(DecodeStream(stream, c.data.size()).data, c.data);
   }
@@ -120,12 +121,15 @@ std::vector<Sample> Samples() {
 }
 
 TEST(StreamTest, RoundTripsEveryParse) {
-  const ParseOptions parses[] = {{ParseMode::kGreedy, 64}, kShippedParse, {ParseMode::kOptimal, 0}};
+  const lzformat::ParseOptions parses[] = {{lzformat::ParseMode::kGreedy, 64},
+                                           lzformat::kShippedParse,
+                                           {lzformat::ParseMode::kOptimal, 0}};
   for (const Sample& s : Samples()) {
-    for (const ParseOptions& p : parses) {
-      SCOPED_TRACE(std::string(s.name) + (p.mode == ParseMode::kGreedy ? " greedy" : " optimal") +
-                   " chain " + std::to_string(p.chain_limit));
-      const std::vector<Token> tokens = Parse(s.data, p);
+    for (const lzformat::ParseOptions& p : parses) {
+      SCOPED_TRACE(std::string(s.name) +
+                   (p.mode == lzformat::ParseMode::kGreedy ? " greedy" : " optimal") + " chain " +
+                   std::to_string(p.chain_limit));
+      const std::vector<Token> tokens = lzformat::Parse(s.data, p);
       size_t covered = 0;
       for (const Token& t : tokens) covered += t.length;
       ASSERT_EQ(covered, s.data.size());
@@ -198,21 +202,22 @@ TEST(StreamTest, InPlaceMarginIsTheSmallestSafeShift) {
        {Sample{"zeros then noise", zeros_then_noise}, Sample{"text", Text(kHandText)},
         Sample{"program", lztest::SyntheticProgram(40000, 2).image}}) {
     SCOPED_TRACE(s.name);
-    const Bytes stream = EncodeStream(s.data, Parse(s.data, kShippedParse));
+    const Bytes stream = EncodeStream(s.data, lzformat::Parse(s.data, lzformat::kShippedParse));
     const size_t margin = DecodeStream(stream, s.data.size()).in_place_margin;
     ASSERT_GT(margin, 0u);
     EXPECT_EQ(UnpackInPlace(stream, s.data.size(), margin), s.data);
     EXPECT_EQ(UnpackInPlace(stream, s.data.size(), margin - 1), std::nullopt);
   }
   // Noise alone reads ahead of its writes: it needs no margin.
-  EXPECT_EQ(
-      DecodeStream(EncodeStream(noise, Parse(noise, kShippedParse)), noise.size()).in_place_margin,
-      0u);
+  EXPECT_EQ(DecodeStream(EncodeStream(noise, lzformat::Parse(noise, lzformat::kShippedParse)),
+                         noise.size())
+                .in_place_margin,
+            0u);
 }
 
 TEST(StreamTest, DecoderRefusesBrokenStreams) {
   const Bytes data = Text("abcabcabcabcabcabcabc");
-  const Bytes good = EncodeStream(data, Parse(data, kShippedParse));
+  const Bytes good = EncodeStream(data, lzformat::Parse(data, lzformat::kShippedParse));
   struct Case {
     const char* name;
     Bytes stream;
@@ -242,4 +247,4 @@ TEST(StreamTest, DecoderRefusesBrokenStreams) {
 }
 
 }  // namespace
-}  // namespace lzformat
+}  // namespace formats

@@ -4,16 +4,17 @@
 
 #include <cstring>
 
-#include "tools/lzformat/lz_format.h"
+#include "formats/exe_file.h"
+#include "formats/format_error.h"
 
-namespace lzformat {
+namespace formats {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 // A file with a 32-byte header, `image` bytes of image and `trailer` bytes behind it.
 Bytes MakeFile(size_t image, size_t trailer, uint16_t relocations = 0) {
-  tools::ExeHeader h{};
+  MzHeader h{};
   h.signature[0] = 'M';
   h.signature[1] = 'Z';
   const size_t size = 32 + image;
@@ -115,4 +116,4 @@ TEST(ExeFileTest, WriterPutsRelocationsAt1ChAndPadsTheHeader) {
 }
 
 }  // namespace
-}  // namespace lzformat
+}  // namespace formats
