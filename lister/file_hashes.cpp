@@ -9,19 +9,26 @@
 #include <cstring>
 #include <vector>
 
+#include "dosname/hex.h"
+#include "formats/exepack_unpack.h"
+#include "formats/format_error.h"
+#include "formats/lzexe_unpack.h"
+
 namespace pakscan {
 
 namespace {
 
 // Bytes read at once.
 constexpr size_t kChunkBytes = 64 * 1024;
-constexpr char kHexDigits[] = "0123456789abcdef";
+// The largest declared size of a program that is kept to be unpacked: an LZEXE or EXEPACK
+// program's image is at most 1 MiB, and its packed form no larger than twice that.
+constexpr uint64_t kMaxPackedProgramBytes = 2 * formats::kMaxImageBytes;
 
 std::string Hex(std::span<const uint8_t> bytes) {
   std::string hex;
   for (const uint8_t byte : bytes) {
-    hex += kHexDigits[byte >> 4];
-    hex += kHexDigits[byte & 0xF];
+    hex += dosname::HexDigit(byte >> 4, dosname::HexCase::kSmall);
+    hex += dosname::HexDigit(byte & 0xF, dosname::HexCase::kSmall);
   }
   return hex;
 }
@@ -31,6 +38,35 @@ std::string Finished(EVP_MD_CTX* digest) {
   unsigned int length = 0;
   if (EVP_DigestFinal_ex(digest, value.data(), &length) != 1) return {};
   return Hex(std::span(value).first(length));
+}
+
+// The SHA-1 of bytes held whole, through the same digest as the streamed ones.
+std::string Sha1Of(std::span<const uint8_t> bytes) {
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(),
+                                                                       EVP_MD_CTX_free);
+  if (digest == nullptr || EVP_DigestInit_ex(digest.get(), EVP_sha1(), nullptr) != 1 ||
+      EVP_DigestUpdate(digest.get(), bytes.data(), bytes.size()) != 1) {
+    return {};
+  }
+  return Finished(digest.get());
+}
+
+// The load image that undoing a packing of `kind` gives, if the program unpacks.
+std::optional<std::vector<uint8_t>> UnpackedImage(formats::Kind kind,
+                                                  const std::vector<uint8_t>& program) {
+  if (kind == formats::Kind::kExepack) {
+    formats::ExepackResult result = formats::UnpackExepack(program);
+    if (result.failure != formats::ExepackFailure::kNone) return std::nullopt;
+    return std::move(result.unpacked.program.image);
+  }
+  if (kind == formats::Kind::kLzexe) {
+    try {
+      return std::move(formats::DecompressExe(program).exe.image);
+    } catch (const formats::FormatError&) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -59,6 +95,8 @@ void HashStream::Update(std::span<const uint8_t> bytes) {
       const std::optional<uint32_t> end = formats::DeclaredSize(header);
       const uint64_t first = formats::ImageStart(header);
       if (end && first <= *end) range_.emplace(first, *end);
+      keep_program_ = range_ && *end <= kMaxPackedProgramBytes;
+      if (keep_program_) program_.reserve(*end);
       FeedImage(header_, 0);
       FeedImage(bytes.subspan(into_header), header_.size());
     }
@@ -71,6 +109,15 @@ void HashStream::FeedImage(std::span<const uint8_t> bytes, uint64_t at) {
   const uint64_t from = std::clamp(range_->first, at, at + bytes.size());
   const uint64_t to = std::clamp(range_->second, at, at + bytes.size());
   EVP_DigestUpdate(image_.get(), bytes.data() + (from - at), to - from);
+  if (keep_program_) {
+    program_.insert(program_.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(to - at));
+  }
+}
+
+std::string HashStream::UnpackedImageSha1(formats::Kind kind) const {
+  if (!keep_program_ || program_.size() != range_->second) return {};
+  const std::optional<std::vector<uint8_t>> image = UnpackedImage(kind, program_);
+  return image ? Sha1Of(*image) : std::string();
 }
 
 int HashStream::Finish(formats::Kind kind, FileHashes& hashes) {
@@ -80,6 +127,8 @@ int HashStream::Finish(formats::Kind kind, FileHashes& hashes) {
   // The whole image must be there: a file cut short has none.
   if (kind == formats::Kind::kPlain && range_ && range_->second <= at_) {
     hashes.image_sha1 = Finished(image_.get());
+  } else {
+    hashes.image_sha1 = UnpackedImageSha1(kind);
   }
   const std::array<uint8_t, 4> crc_bytes = {
       static_cast<uint8_t>(crc_ >> 24), static_cast<uint8_t>(crc_ >> 16),

@@ -3,10 +3,11 @@
 // and the CRC-32 of the whole file (the one collectors' DAT files give: zlib's, the ZIP one), in
 // lower-case hexadecimal. SHA-1 comes from OpenSSL's libcrypto, the CRC from zlib.
 //
-// The load image is that of a plain MZ program (kind plain): the bytes from the end of the
-// header to the size the header declares. The hash is empty for every other kind, packed ones
-// included (their image is known only once unpacked, and the unpackers live with the tools), and
-// for a plain program whose header declares no size or more bytes than the file holds.
+// The load image of a plain MZ program (kind plain) is the bytes from the end of the header to the
+// size the header declares; that of an LZEXE or EXEPACK program is the image that undoing its
+// packing gives (the format library's unpackers), so that a packed copy and its original match.
+// The hash is empty for every other kind, for a packed program that does not unpack, and for a
+// program whose header declares no size or more bytes than the file holds.
 #pragma once
 
 #include <openssl/evp.h>
@@ -18,6 +19,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "formats/identity.h"
 #include "formats/mz_header.h"
@@ -47,8 +49,11 @@ class HashStream {
   };
   using Digest = std::unique_ptr<EVP_MD_CTX, DigestFree>;
 
-  // The part of `bytes`, at file offset `at`, inside the load image to the image's digest.
+  // The part of `bytes`, at file offset `at`, inside the load image to the image's digest; the
+  // part inside the declared size to the kept program.
   void FeedImage(std::span<const uint8_t> bytes, uint64_t at);
+  // The digest of the image that unpacking the kept program gives, when it unpacks.
+  std::string UnpackedImageSha1(formats::Kind kind) const;
 
   Digest file_;
   Digest image_;
@@ -57,6 +62,9 @@ class HashStream {
   std::array<uint8_t, sizeof(formats::MzHeader)> header_{};
   bool header_read_ = false;
   std::optional<std::pair<uint64_t, uint64_t>> range_;  // the load image's [first, second)
+  // The file up to its declared size, when that is small enough to be a packed program.
+  bool keep_program_ = false;
+  std::vector<uint8_t> program_;
 };
 
 // Reads the open regular file from its start and hashes it as a file of `kind`. Gives 0, or the

@@ -213,13 +213,17 @@ TEST_F(ArchiveScanTest, LargeMemberOfZeros) {
 }
 
 // With --hash a member is read whole: its hashes are those of the same bytes as a host file,
-// for a member longer than what identification holds too.
+// for a member longer than what identification holds too, and a packed member's image is the
+// unpacked one.
 TEST_F(ArchiveScanTest, MemberHashesAsTheFiles) {
   const std::string program = ReadFile(fs::path(TESTDATA_DIR) / "RELOCS.EXE");
   const std::string overlaid = program + std::string(300000, 'o');
+  const std::string packed = ReadFile(fs::path(TESTDATA_DIR) / "packed16" / "RELOCS.EXE");
   MakeFile("files/RELOCS.EXE", program);
   MakeFile("files/OVERLAID.EXE", overlaid);
-  const std::vector<Member> members = {{"OVERLAID.EXE", overlaid}, {"RELOCS.EXE", program}};
+  MakeFile("files/PACKED.EXE", packed);
+  const std::vector<Member> members = {
+      {"OVERLAID.EXE", overlaid}, {"PACKED.EXE", packed}, {"RELOCS.EXE", program}};
   MakeFile("SET.ZIP", WriteArchive(Zip(), members));
   MakeFile("SET.tar.gz",
            WriteArchive({archive_write_set_format_ustar, archive_write_add_filter_gzip}, members));
@@ -235,14 +239,15 @@ TEST_F(ArchiveScanTest, MemberHashesAsTheFiles) {
     return found;
   };
   const std::vector<std::string> of_files = hashes(files.out);
-  ASSERT_EQ(of_files.size(), 2u) << files.out;
+  ASSERT_EQ(of_files.size(), 3u) << files.out;
   std::vector<std::string> twice = of_files;
   twice.insert(twice.end(), of_files.begin(), of_files.end());
   EXPECT_EQ(hashes(archives.out), twice) << archives.out;
-  // Both have the image of RELOCS.EXE, the overlay apart.
-  const std::string image = of_files[1].substr(of_files[1].find("\"image_sha1\""), 55);
-  ASSERT_EQ(image.back(), '"') << of_files[1];
+  // All three have the image of RELOCS.EXE, the overlay and the packing apart.
+  const std::string image = of_files[2].substr(of_files[2].find("\"image_sha1\""), 55);
+  ASSERT_EQ(image.back(), '"') << of_files[2];
   EXPECT_NE(of_files[0].find(image), std::string::npos) << of_files[0];
+  EXPECT_NE(of_files[1].find(image), std::string::npos) << of_files[1];
 }
 
 TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/lzexe_unpack.h"
 #include "lister/exit_status.h"
 #include "lister_fixture.h"
 #include "tests/formats/format_fixtures.h"
+#include "tests/tools/lzformat/lz090_writer.h"
+#include "tests/tools/lzformat/synthetic_program.h"
+#include "tools/lzformat/lzexe_file.h"
 
 namespace listertest {
 namespace {
@@ -83,7 +87,7 @@ TEST_F(FileHashesTest, HashesOfFileAndImage) {
       {"BIG2.EXE", Plain(big_image, 37, std::string(70000, 'o')), "", "=BIG1.EXE", ""},
       // The header declares more than the file holds: the image is not all there.
       {"CUT.EXE", Plain("abc", 2, "", 600), "", "", ""},
-      {"PACKED.EXE", std::string(packed.begin(), packed.end()), "", "", ""},
+      {"PACKED.EXE", std::string(packed.begin(), packed.end()), "", "*", ""},
   };
   std::vector<std::string> args = {"--hash", "--format=tsv"};
   for (const Case& c : cases) {
@@ -117,6 +121,75 @@ TEST_F(FileHashesTest, HashesOfFileAndImage) {
       EXPECT_NE(rows[i][7], rows[i - 1][7]) << "the files differ";
     } else {
       EXPECT_EQ(rows[i][8], c.image_sha1);
+    }
+  }
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A packed copy has the image hash of its original: each LZEXE layout, with an overlay behind
+// it, and EXEPACK's two variables blocks, on programs of one segment and of several; a packed
+// program that does not unpack has none.
+TEST_F(FileHashesTest, APackedCopyMatchesItsOriginal) {
+  lzformat::ExeFile program = lztest::SyntheticProgram(30000, 4);
+  std::vector<uint8_t> damaged = lzformat::CompressExe(program).file;
+  // A relocation table of skips alone runs past 1 MiB.
+  const formats::MzHeader header = formats::ReadMzHeader(damaged);
+  const size_t table = formats::EntrySegmentStart(header) + formats::kLzexeRelocTable091;
+  std::fill(damaged.begin() + static_cast<ptrdiff_t>(table), damaged.end(), 0);
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string original = "";  // whose image hash it has; empty: none
+  };
+  std::vector<Case> cases = {
+      {.name = "ORIGINAL.EXE", .bytes = Text(lzformat::WriteExe(program))},
+      {.name = "LZ91.EXE",
+       .bytes = Text(lzformat::CompressExe(program).file),
+       .original = "ORIGINAL.EXE"},
+      {.name = "LZ90.EXE", .bytes = Text(lztest::WriteLz090(program)), .original = "ORIGINAL.EXE"},
+      {.name = "DAMAGED.EXE", .bytes = Text(damaged)},
+  };
+  program.trailer.assign(5000, 0x5A);
+  cases.push_back({.name = "LZ91OVL.EXE",
+                   .bytes = Text(lzformat::CompressExe(program).file),
+                   .original = "ORIGINAL.EXE"});
+  for (const std::string name : {"RELOCS", "BIG"}) {
+    const std::string original = name + ".EXE";
+    cases.push_back({.name = original, .bytes = ReadFile(TESTDATA_DIR "/" + original)});
+    for (const std::string packed : {"packed16", "packed18"}) {
+      cases.push_back({.name = packed + original,
+                       .bytes = ReadFile(TESTDATA_DIR "/" + packed + "/" + original),
+                       .original = original});
+    }
+  }
+  std::vector<std::string> args = {"--hash", "--format=tsv"};
+  for (const Case& c : cases) {
+    MakeFile(c.name, c.bytes);
+    args.push_back(c.name);
+  }
+  const ProgramRun run = RunProgram(args, "", {}, false);
+  ASSERT_EQ(run.code, pakscan::kScanAllRead) << run.err;
+  const std::vector<std::vector<std::string>> rows = Rows(run.out);
+  ASSERT_EQ(rows.size(), cases.size());
+  std::map<std::string, std::string> image_of;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name + " (" + rows[i][1] + ")");
+    ASSERT_EQ(rows[i].size(), 10u);
+    image_of[c.name] = rows[i][8];
+    if (c.original.empty() && c.name == "DAMAGED.EXE") {
+      EXPECT_EQ(rows[i][1], "lzexe");
+      EXPECT_EQ(rows[i][8], "");
+    } else if (c.original.empty()) {
+      EXPECT_EQ(rows[i][1], "plain");
+      EXPECT_EQ(rows[i][8].size(), 40u);
+    } else {
+      EXPECT_NE(rows[i][1], "plain");
+      EXPECT_EQ(rows[i][8], image_of[c.original]);
+      EXPECT_NE(rows[i][7], image_of[c.original]);
     }
   }
 }
