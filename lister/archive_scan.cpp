@@ -19,6 +19,9 @@ namespace {
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr char kUnknownFailure[] = "the archive could not be read";
 constexpr char kNoMemory[] = "out of memory";
+// 7z keeps its directory at its end and is read by seeking back to its start, which an archive
+// read as another archive's member, a stream, cannot do.
+constexpr char kInner7z[] = "a 7z archive inside another archive is not read";
 
 struct ArchiveFree {
   void operator()(struct archive* a) const { archive_read_free(a); }
@@ -80,6 +83,9 @@ void Walk::Members(struct archive* a, int depth) {
     if (status < ARCHIVE_WARN) {
       // A damaged header: where the members end is no longer known.
       return visitor_.MemberFailed(members_, Reason(a));
+    }
+    if (depth > 1 && archive_format(a) == ARCHIVE_FORMAT_7ZIP) {
+      return visitor_.MemberFailed(members_, kInner7z);
     }
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     const char* name = archive_entry_pathname(entry);

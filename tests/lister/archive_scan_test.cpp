@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Scans with --archives of archives the test writes with libarchive: the formats, nested archives
+// Scans with --archives of archives the test writes with libarchive (and of LHA archives it
+// writes from the header layout, which libarchive reads only): the formats, nested archives
 // to the depth limit, hostile member names kept as data, a large member of zeros read in little
 // time and memory, damaged and encrypted members as error records, and archives left shut
 // without the option.
@@ -89,6 +90,46 @@ std::string WriteArchive(const Writer& how, const std::vector<Member>& members) 
   return ok ? bytes : std::string();
 }
 
+// CRC-16 as LHA's headers carry it: polynomial A001h over the bits low first, from 0.
+uint16_t LhaCrc16(const std::string& bytes) {
+  uint16_t crc = 0;
+  for (const char c : bytes) {
+    crc = static_cast<uint16_t>(crc ^ static_cast<uint8_t>(c));
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = static_cast<uint16_t>((crc & 1) != 0 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+    }
+  }
+  return crc;
+}
+
+std::string LittleEndian(uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+  return out;
+}
+
+// An LHA archive of stored members (method -lh0-) in level-0 headers, as the published header
+// layout gives it: header size and checksum, method, packed and original size, DOS date and time,
+// attribute, level, name length, name, CRC-16 of the data; a 0 byte ends the archive. libarchive
+// reads LHA but does not write it.
+std::string LhaArchive(const std::vector<Member>& members) {
+  constexpr uint32_t kDosDateTime = 0x5A2E6000;  // 2025-01-14 12:00
+  std::string archive;
+  for (const Member& m : members) {
+    const uint32_t size = static_cast<uint32_t>(m.bytes.size());
+    const std::string fields = "-lh0-" + LittleEndian(size, 4) + LittleEndian(size, 4) +
+                               LittleEndian(kDosDateTime, 4) + "\x20\x00"s +
+                               static_cast<char>(m.name.size()) + m.name +
+                               LittleEndian(LhaCrc16(m.bytes), 2);
+    uint8_t sum = 0;
+    for (const char c : fields) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
+    archive += static_cast<char>(fields.size());
+    archive += static_cast<char>(sum);
+    archive += fields + m.bytes;
+  }
+  return archive + '\0';
+}
+
 class ArchiveScanTest : public ListerTest {
  protected:
   struct Ended {
@@ -129,7 +170,6 @@ TEST_F(ArchiveScanTest, FormatsAndNesting) {
       {"C.tar.gz", {archive_write_set_format_ustar, archive_write_add_filter_gzip}},
       {"D.7z", {archive_write_set_format_7zip}},
       {"E.iso", {archive_write_set_format_iso9660}},
-      // LHA/LZH: libarchive reads it but cannot write it, so no test makes one.
   };
   std::string expected = kHeading;
   for (const Case& c : cases) {
@@ -137,12 +177,14 @@ TEST_F(ArchiveScanTest, FormatsAndNesting) {
     ASSERT_FALSE(bytes.empty()) << c.name;
     MakeFile(std::string("sets/") + c.name, bytes);
   }
+  MakeFile("sets/F.LZH", LhaArchive(programs));
   // The ISO 9660 writer lists names in upper case with a version; the others as written.
   expected += "sets/A.ZIP\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
   expected += "sets/B.tar\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
   expected += "sets/C.tar.gz\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
   expected += "sets/D.7z\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
   expected += "sets/E.iso\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
+  expected += "sets/F.LZH\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
   const Ended formats = Run("--archives --recursive --format=tsv sets");
   EXPECT_EQ(formats.status, pakscan::kScanAllRead) << formats.err;
   EXPECT_EQ(formats.out, expected);
@@ -268,6 +310,17 @@ TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {
   EXPECT_NE(damaged.out.find("\nCUT.ZIP\terror\t\t0\t\t0\t"), std::string::npos) << damaged.out;
   EXPECT_NE(damaged.out.find("\tB.EXE\n"), std::string::npos) << "the member cut short is named";
   EXPECT_NE(damaged.err.find("pakscan: JUNK.ZIP: "), std::string::npos) << damaged.err;
+
+  // A 7z archive is read by seeking, which a member's stream cannot: the 7z one record, the scan
+  // going on behind it.
+  const std::string seven = WriteArchive({archive_write_set_format_7zip}, {{"S.EXE", Exe("")}});
+  MakeFile("SEVEN.ZIP", WriteArchive(Zip(), {{"in.7z", seven}, {"AFTER.EXE", Exe("")}}));
+  const Ended inner_7z = Run("--archives --format=tsv SEVEN.ZIP");
+  EXPECT_EQ(inner_7z.status, pakscan::kScanSomeUnread);
+  EXPECT_EQ(inner_7z.out, kHeading +
+                              "SEVEN.ZIP\terror\t\t0\t\t0\ta 7z archive inside another archive is "
+                              "not read\tin.7z\n"
+                              "SEVEN.ZIP\tplain\t\t64\t\t0\t\tAFTER.EXE\n");
 
   const std::string locked =
       WriteArchive({archive_write_set_format_zip, archive_write_add_filter_none,
