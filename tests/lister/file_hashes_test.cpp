@@ -66,7 +66,19 @@ std::vector<std::vector<std::string>> Rows(const std::string& out) {
   return rows;
 }
 
-class FileHashesTest : public ListerTest {};
+class FileHashesTest : public ListerTest {
+ protected:
+  // Writes each case's file (its `name` and `bytes`) and scans them all with --hash in TSV.
+  template <typename Cases>
+  ProgramRun ScanWritten(const Cases& cases) {
+    std::vector<std::string> args = {"--hash", "--format=tsv"};
+    for (const auto& c : cases) {
+      MakeFile(c.name, c.bytes);
+      args.push_back(c.name);
+    }
+    return RunProgram(args, "", {}, false);
+  }
+};
 
 TEST_F(FileHashesTest, HashesOfFileAndImage) {
   std::string big_image;
@@ -89,12 +101,7 @@ TEST_F(FileHashesTest, HashesOfFileAndImage) {
       {"CUT.EXE", Plain("abc", 2, "", 600), "", "", ""},
       {"PACKED.EXE", std::string(packed.begin(), packed.end()), "", "*", ""},
   };
-  std::vector<std::string> args = {"--hash", "--format=tsv"};
-  for (const Case& c : cases) {
-    MakeFile(c.name, c.bytes);
-    args.push_back(c.name);
-  }
-  const ProgramRun run = RunProgram(args, "", {}, false);
+  const ProgramRun run = ScanWritten(cases);
   ASSERT_EQ(run.code, pakscan::kScanAllRead) << run.err;
   EXPECT_TRUE(run.out.starts_with(
       "path\tkind\tversion\tsize\tflags\toverlay\treason\tsha1\timage_sha1\tcrc32\n"));
@@ -165,12 +172,7 @@ TEST_F(FileHashesTest, APackedCopyMatchesItsOriginal) {
                        .original = original});
     }
   }
-  std::vector<std::string> args = {"--hash", "--format=tsv"};
-  for (const Case& c : cases) {
-    MakeFile(c.name, c.bytes);
-    args.push_back(c.name);
-  }
-  const ProgramRun run = RunProgram(args, "", {}, false);
+  const ProgramRun run = ScanWritten(cases);
   ASSERT_EQ(run.code, pakscan::kScanAllRead) << run.err;
   const std::vector<std::vector<std::string>> rows = Rows(run.out);
   ASSERT_EQ(rows.size(), cases.size());
