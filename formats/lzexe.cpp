@@ -7,9 +7,6 @@ namespace formats {
 
 namespace {
 
-constexpr std::string_view kVersion090 = "0.90";
-constexpr std::string_view kVersion091 = "0.91";
-constexpr std::string_view kVersion091e = "0.91e";
 constexpr size_t kEntryCodeShift091e = 1;  // 0.91e's entry code lies one byte behind the entry
 
 // What the decompressor segment shows.
@@ -55,11 +52,11 @@ std::optional<Finding> FindLzexe(const ProgramStart& program) {
   const SegmentMarks marks = ReadSegment(program);
   const Evidence evidence = marks.layout ? Evidence::kLayout : Evidence::kTag;
   if (HasMarkAt(program.start, kPackerFieldsAt, kLzexeTag090)) {
-    return Finding{Kind::kLzexe, evidence, std::string(kVersion090)};
+    return Finding{Kind::kLzexe, evidence, std::string(kLzexeVersion090)};
   }
   if (HasMarkAt(program.start, kPackerFieldsAt, kLzexeTag091)) {
     return Finding{Kind::kLzexe, evidence,
-                   std::string(marks.code_behind ? kVersion091e : kVersion091)};
+                   std::string(marks.code_behind ? kLzexeVersion091e : kLzexeVersion091)};
   }
   if (marks.layout) return Finding{Kind::kLzexe, Evidence::kLayout, {}};
   return std::nullopt;

@@ -18,6 +18,11 @@ using namespace std::string_view_literals;
 inline constexpr std::string_view kLzexeTag090 = "LZ09"sv;
 inline constexpr std::string_view kLzexeTag091 = "LZ91"sv;  // 0.91 and 0.91e
 
+// The versions as records name them.
+inline constexpr std::string_view kLzexeVersion090 = "0.90"sv;
+inline constexpr std::string_view kLzexeVersion091 = "0.91"sv;
+inline constexpr std::string_view kLzexeVersion091e = "0.91e"sv;
+
 // The compressed program's header: the fixed fields and the tag, no relocations.
 inline constexpr uint16_t kLzexeHeaderParas = 2;
 

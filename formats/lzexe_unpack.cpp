@@ -26,6 +26,10 @@ uint32_t ExtraAllocParas(const LzexeDataBlock& block) {
   return uint32_t{block.gap_paras} + Paragraphs(block.stub_bytes) + kExtraAllocParas;
 }
 
+std::string_view LzVersionName(LzVersion version) {
+  return version == LzVersion::k090 ? kLzexeVersion090 : kLzexeVersion091;
+}
+
 std::optional<LzVersion> LzSignature(std::span<const uint8_t> file) {
   if (file.size() < kLzHeaderBytes || !HasMzSignature(file)) return std::nullopt;
   const std::string_view tag(reinterpret_cast<const char*>(file.data()) + kPackerFieldsAt,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "formats/exe_file.h"
 #include "formats/lzexe.h"
@@ -22,6 +23,9 @@ inline constexpr uint16_t kExtraAllocParas = 9;
 inline constexpr uint32_t kMaxImageBytes = 0x100000;
 // maxalloc "all memory", kept as it is by the compression.
 inline constexpr uint16_t kNoMaxAlloc = 0xFFFF;
+
+// The version's name: "0.90" or "0.91".
+std::string_view LzVersionName(LzVersion version);
 
 // The version whose signature stands at header offset 1Ch, if any.
 std::optional<LzVersion> LzSignature(std::span<const uint8_t> file);

@@ -23,8 +23,6 @@ constexpr std::string_view kProgramName = "pakscan";
 constexpr std::string_view kRecursive = "recursive";
 constexpr std::string_view kFollow = "follow";
 constexpr std::string_view kFormat = "format";
-constexpr std::string_view kFormatTsv = "tsv";
-constexpr std::string_view kFormatJson = "json";
 constexpr std::string_view kFilesFrom = "files-from";
 constexpr std::string_view kNull = "null";
 constexpr std::string_view kSummary = "summary";
@@ -56,13 +54,9 @@ std::optional<std::string> ReadCommandLine(const hostopts::CommandLine& line,
   settings.style.members = settings.archives;
   std::string format;
   if (hostopts::FindOption(line, kFormat, &format)) {
-    if (format == kFormatTsv) {
-      settings.style.format = RecordFormat::kTsv;
-    } else if (format == kFormatJson) {
-      settings.style.format = RecordFormat::kJson;
-    } else {
-      return "unknown format " + format + " (tsv or json)";
-    }
+    const std::optional<RecordFormat> named = hostopts::RecordFormatNamed(format);
+    if (!named) return "unknown format " + format + " (tsv or json)";
+    settings.style.format = *named;
   }
   for (size_t i = 0; i < line.words.size(); ++i) {
     const char letter = i < line.first_after_end ? FilterLetter(line.words[i]) : '\0';

@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "formats/identity.h"
+#include "hostopts/record_format.h"
 #include "lister/file_hashes.h"
 
 namespace pakscan {
 
-enum class RecordFormat : uint8_t { kLine, kTsv, kJson };
+using hostopts::RecordFormat;
 
 // The kind of the record of a file or directory that could not be read.
 inline constexpr std::string_view kErrorKind = "error";

@@ -6,8 +6,6 @@
 namespace tools {
 namespace {
 
-constexpr std::string_view kTsvName = "tsv";
-constexpr std::string_view kJsonName = "json";
 constexpr std::string_view kJsonNull = "null";
 
 void AppendLine(std::string& out, const FileRecord& record) {
@@ -63,12 +61,6 @@ void AppendJson(std::string& out, RecordFields fields, const FileRecord& record)
 }
 
 }  // namespace
-
-std::optional<RecordFormat> RecordFormatNamed(std::string_view name) {
-  if (name == kTsvName) return RecordFormat::kTsv;
-  if (name == kJsonName) return RecordFormat::kJson;
-  return std::nullopt;
-}
 
 void AppendFileRecord(std::string& out, RecordFormat format, RecordFields fields,
                       const FileRecord& record) {

@@ -18,12 +18,12 @@
 #include <string>
 #include <string_view>
 
+#include "hostopts/record_format.h"
+
 namespace tools {
 
-enum class RecordFormat : uint8_t { kLine, kTsv, kJson };
-
-// The format of a --format value ("tsv", "json"), if it names one.
-std::optional<RecordFormat> RecordFormatNamed(std::string_view name);
+using hostopts::RecordFormat;
+using hostopts::RecordFormatNamed;
 
 // Which fields a record has: those of a check, or those of a batch, which adds OUTPUT.
 enum class RecordFields : uint8_t { kCheck, kBatch };

@@ -75,6 +75,7 @@ using formats::kLzHeaderBytes;
 using formats::kMaxImageBytes;
 using formats::kNoMaxAlloc;
 using formats::LzSignature;
+using formats::LzVersionName;
 using formats::UnpackedProgram;
 
 }  // namespace lzformat

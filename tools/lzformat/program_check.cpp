@@ -24,7 +24,7 @@ ProgramCheck CheckProgram(const tools::SourceFile& file) {
     return check;
   }
   if (const std::optional<LzVersion> mark = LzSignature(data.value())) {
-    check.version = VersionName(*mark);
+    check.version = LzVersionName(*mark);
   }
   Integrity integrity = CheckIntegrity(data.value());
   if (!integrity.fault.empty()) {
@@ -59,10 +59,6 @@ std::string SoundProgramText(const ProgramCheck& check) {
 std::string CannotRead(const tools::FileError& error) {
   const std::string why = error.error != 0 ? std::strerror(error.error) : "not a regular file";
   return "cannot read: " + why;
-}
-
-std::string_view VersionName(LzVersion version) {
-  return version == LzVersion::k090 ? "0.90" : "0.91";
 }
 
 }  // namespace lzformat

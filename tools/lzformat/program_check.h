@@ -40,7 +40,4 @@ std::string SoundProgramText(const ProgramCheck& check);
 // regular file.
 std::string CannotRead(const tools::FileError& error);
 
-// "0.90" or "0.91".
-std::string_view VersionName(LzVersion version);
-
 }  // namespace lzformat

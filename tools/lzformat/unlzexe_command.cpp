@@ -92,7 +92,8 @@ std::optional<ExitStatus> ReadProven(std::string_view source, ProvenSource& prov
 void Report(std::string_view source, std::string_view target, const UnpackedProgram& unpacked,
             size_t file_bytes, std::ostream& out) {
   const tools::ExeHeader& h = unpacked.exe.header;
-  out << kHead << source << " (LZEXE " << VersionName(unpacked.version) << ") -> " << target << '\n'
+  out << kHead << source << " (LZEXE " << LzVersionName(unpacked.version) << ") -> " << target
+      << '\n'
       << "Image " << unpacked.exe.image.size() << " bytes, " << unpacked.exe.relocations.size()
       << " relocations, entry " << Hex4(h.cs) << ':' << Hex4(h.ip) << ", stack " << Hex4(h.ss)
       << ':' << Hex4(h.sp) << ".\n"
