@@ -247,11 +247,18 @@ int Terminal::CursorColumn() const {
   return screen_.cursor_col() + 1;
 }
 
+// Where ctest's fixture installed the build, when the test runs under ctest.
+constexpr char kInstalledBinVariable[] = "PACKDESK_E2E_BIN";
+
 std::string InstalledBin() {
   static std::once_flag once;
   static std::unique_ptr<testsupport::ScratchDir> prefix;
   static std::string bin;
   std::call_once(once, [] {
+    if (const char* installed = std::getenv(kInstalledBinVariable)) {
+      bin = installed;
+      return;
+    }
     prefix = std::make_unique<testsupport::ScratchDir>();
     std::atexit([] { prefix.reset(); });
     std::string cmd = "cmake --install '" PACKDESK_BUILD_DIR "' --prefix '" +

@@ -96,7 +96,8 @@ class Terminal {
 ::testing::AssertionResult HasAttribute(const Terminal& terminal, int row, int column,
                                         int attribute);
 
-// The build installed once into a temporary prefix; its bin directory.
+// The build installed once: by the ctest fixture e2e_installed, or else into a temporary prefix
+// of this process; its bin directory.
 std::string InstalledBin();
 // The environment of a user's shell whose search path is `bin`, then /usr/bin and /bin, with
 // colours and no interpreter named by COMSPEC (the front end then takes the one beside it).
