@@ -39,8 +39,9 @@ std::optional<LzVersion> LzSignature(std::span<const uint8_t> file) {
   return std::nullopt;
 }
 
-UnpackedProgram DecompressExe(std::span<const uint8_t> file) {
-  const std::optional<LzVersion> version = LzSignature(file);
+UnpackedProgram DecompressExe(std::span<const uint8_t> file, std::optional<LzVersion> untagged) {
+  std::optional<LzVersion> version = LzSignature(file);
+  if (!version && file.size() >= kLzHeaderBytes) version = untagged;
   if (!version) throw FormatError(Problem::kNotLzexe, "no LZEXE signature");
   const MzHeader h = ReadHeader(file);
   const uint32_t declared = DeclaredFileSize(h);

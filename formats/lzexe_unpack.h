@@ -40,8 +40,12 @@ struct UnpackedProgram {
 // Paragraphs that the stored minalloc and maxalloc add to the original program's.
 uint32_t ExtraAllocParas(const LzexeDataBlock& block);
 
-// Undoes a 0.90 or 0.91 compression. Throws FormatError: kNotLzexe when the file carries no
-// LZEXE signature, or a problem with the header, layout, stream or relocation table.
-UnpackedProgram DecompressExe(std::span<const uint8_t> file);
+// Undoes a 0.90 or 0.91 compression, in the layout of the version that the signature names. A file
+// without LZEXE's signature (one that a self-extractor wrote over) is taken in the layout of
+// `untagged` when one is given. Throws FormatError: kNotLzexe when the file carries no LZEXE
+// signature and `untagged` is none, or a problem with the header, layout, stream or relocation
+// table.
+UnpackedProgram DecompressExe(std::span<const uint8_t> file,
+                              std::optional<LzVersion> untagged = std::nullopt);
 
 }  // namespace formats

@@ -61,7 +61,8 @@ std::optional<std::vector<uint8_t>> UnpackedImage(formats::Kind kind,
   }
   if (kind == formats::Kind::kLzexe) {
     try {
-      return std::move(formats::DecompressExe(program).exe.image);
+      // A tag written over by a self-extractor leaves 0.91's layout, which identified the kind.
+      return std::move(formats::DecompressExe(program, formats::LzVersion::k091).exe.image);
     } catch (const formats::FormatError&) {
       return std::nullopt;
     }

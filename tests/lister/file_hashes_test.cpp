@@ -137,8 +137,8 @@ std::string Text(const std::vector<uint8_t>& bytes) {
 }
 
 // A packed copy has the image hash of its original: each LZEXE layout, with an overlay behind
-// it, and EXEPACK's two variables blocks, on programs of one segment and of several; a packed
-// program that does not unpack has none.
+// it or its tag written over, and EXEPACK's two variables blocks, on programs of one segment and of
+// several; a packed program that does not unpack has none.
 TEST_F(FileHashesTest, APackedCopyMatchesItsOriginal) {
   lzformat::ExeFile program = lztest::SyntheticProgram(30000, 4);
   std::vector<uint8_t> damaged = lzformat::CompressExe(program).file;
@@ -146,6 +146,8 @@ TEST_F(FileHashesTest, APackedCopyMatchesItsOriginal) {
   const formats::MzHeader header = formats::ReadMzHeader(damaged);
   const size_t table = formats::EntrySegmentStart(header) + formats::kLzexeRelocTable091;
   std::fill(damaged.begin() + static_cast<ptrdiff_t>(table), damaged.end(), 0);
+  std::vector<uint8_t> retagged = lzformat::CompressExe(program).file;
+  std::copy_n("RJSX", 4, retagged.begin() + formats::kPackerFieldsAt);
   struct Case {
     std::string name;
     std::string bytes;
@@ -158,6 +160,7 @@ TEST_F(FileHashesTest, APackedCopyMatchesItsOriginal) {
        .original = "ORIGINAL.EXE"},
       {.name = "LZ90.EXE", .bytes = Text(lztest::WriteLz090(program)), .original = "ORIGINAL.EXE"},
       {.name = "DAMAGED.EXE", .bytes = Text(damaged)},
+      {.name = "RJSX.EXE", .bytes = Text(retagged), .original = "ORIGINAL.EXE"},
   };
   program.trailer.assign(5000, 0x5A);
   cases.push_back({.name = "LZ91OVL.EXE",
