@@ -5,14 +5,9 @@
 // 12 times 10,000.
 //
 //   bench_pakscan [--pakscan PATH] [--sizes 1000,10000,100000] [--runs N] [--keep]
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,20 +15,33 @@
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "tests/support/bench_command.h"
+#include "tests/support/bench_dir.h"
+#include "tests/support/bench_report.h"
 
+namespace pakscan {
 namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Command;
 
 constexpr size_t kFileBytes = 256;
 constexpr double kGoalVersusFile = 10.0;
 constexpr double kGoalVersusHead = 2.0;
 constexpr double kAimVersusHead = 1.5;
 constexpr double kGoalGrowth = 12.0;
+constexpr int kGrowthFrom = 10000;
+constexpr int kGrowthTo = 100000;
+// What pakscan writes before the files: the heading's three lines.
+constexpr size_t kHeadingLines = 3;
+// The first contenders are the forms of the pakscan run (Contenders).
+constexpr size_t kPakscanForms = 2;
 
 struct Options {
   std::string pakscan = PAKSCAN_PATH;
@@ -52,91 +60,31 @@ std::string FileContents(int i) {
   return bytes;
 }
 
-// Fills dir with n files, created in a scattered order, and writes their names, one a line and
-// NUL-separated, for the reference tools.
-void Generate(const fs::path& dir, int n, const fs::path& lines, const fs::path& nuls) {
-  fs::create_directories(dir);
+// Where the files of one size go, and the lists of their names for the reference tools.
+struct SizePaths {
+  fs::path dir, lines, nuls, out;
+};
+
+SizePaths PathsFor(const fs::path& root, int n) {
+  const std::string size = std::to_string(n);
+  return {root / size, root / (size + ".lines"), root / (size + ".nuls"), root / "out.txt"};
+}
+
+// Fills the directory with n files, created in a scattered order, and writes their names, one a
+// line and NUL-separated.
+void Generate(const SizePaths& paths, int n) {
+  fs::create_directories(paths.dir);
   std::vector<int> order(static_cast<size_t>(n));
   std::iota(order.begin(), order.end(), 0);
   std::shuffle(order.begin(), order.end(), std::mt19937(12345));
-  std::ofstream by_line(lines), by_nul(nuls);
+  std::ofstream by_line(paths.lines), by_nul(paths.nuls);
   for (int i : order) {
     char name[32];
     std::snprintf(name, sizeof name, "P%07d.EXE", i);
-    std::ofstream(dir / name, std::ios::binary) << FileContents(i);
+    std::ofstream(paths.dir / name, std::ios::binary) << FileContents(i);
     by_line << name << '\n';
     by_nul << name << '\0';
   }
-}
-
-// Runs argv in dir with standard output to out; gives the seconds it took, or -1 on failure.
-// pakscan runs at a terminal (a pseudo-terminal), as a user runs `pakscan > out`; the reference
-// tools run without one.
-double TimeRun(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& out,
-               bool at_terminal) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
-  int master = -1;
-  pid_t pid = at_terminal ? forkpty(&master, nullptr, nullptr, nullptr) : fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null = open("/dev/null", O_RDWR);
-    if (fd < 0 || null < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    if (!at_terminal) dup2(null, 0);
-    dup2(fd, 1);
-    dup2(null, 2);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (at_terminal) {
-    // Takes what the program writes to the terminal, so that it never waits on it.
-    while (waitpid(pid, &status, WNOHANG) != pid) {
-      pollfd pfd{master, POLLIN, 0};
-      char buffer[4096];
-      if (poll(&pfd, 1, 5) > 0 && read(master, buffer, sizeof buffer) <= 0) {
-        waitpid(pid, &status, 0);
-        break;
-      }
-    }
-    close(master);
-  } else {
-    waitpid(pid, &status, 0);
-  }
-  auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(end - start).count();
-}
-
-// One tool of the comparison: how it is run and its best time so far.
-struct Contender {
-  std::vector<std::string> argv;
-  fs::path dir;
-  bool at_terminal;
-  double best = -1;
-};
-
-// A warm-up round and `runs` timed rounds; each round runs every tool once, so that a machine
-// that is slower for a while weighs on all of them alike. Gives false when a run fails.
-bool TimeRounds(std::vector<Contender>& tools, const fs::path& out, int runs) {
-  for (int round = 0; round <= runs; ++round) {
-    for (Contender& c : tools) {
-      double t = TimeRun(c.argv, c.dir, out, c.at_terminal);
-      if (t < 0) return false;
-      if (round > 0 && (c.best < 0 || t < c.best)) c.best = t;
-    }
-  }
-  return true;
-}
-
-size_t CountLines(const fs::path& file) {
-  std::ifstream in(file);
-  size_t lines = 0;
-  for (std::string line; std::getline(in, line);) ++lines;
-  return lines;
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -162,92 +110,91 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
+// The best seconds of the four contenders on one directory.
 struct Figures {
   double pakscan, other_dir, file, head;
 };
 
+// The two forms of the pakscan run, at a terminal (a pseudo-terminal) as a user runs
+// `pakscan > out`, and the reference tools, which run without one. The second pakscan form
+// names the directory in the file specification, from its parent.
+std::vector<Command> Contenders(const Options& options, const SizePaths& paths) {
+  const fs::path root = paths.dir.parent_path();
+  return {
+      {.argv = {options.pakscan}, .dir = paths.dir, .out = paths.out, .at_terminal = true},
+      {.argv = {options.pakscan, paths.dir.filename().string() + "\\*.EXE"},
+       .dir = root,
+       .out = paths.out,
+       .at_terminal = true},
+      {.argv = {"file", "-b", "-f", paths.lines.string()}, .dir = paths.dir, .out = paths.out},
+      {.argv = {"xargs", "-0", "-a", paths.nuls.string(), "head", "-q", "-c", "32"},
+       .dir = paths.dir,
+       .out = paths.out},
+  };
+}
+
+// Whether each form of the pakscan run lists every one of the n files.
+bool ListsEveryFile(const std::vector<Command>& contenders, int n) {
+  for (size_t i = 0; i < kPakscanForms; ++i) {
+    const bool ran = testsupport::RunCommand(contenders[i]).has_value();
+    const size_t listed = ran ? testsupport::CountLines(contenders[i].out) : 0;
+    if (listed != static_cast<size_t>(n) + kHeadingLines) {
+      std::fprintf(stderr, "pakscan failed on %d files (%zu lines)\n", n, listed);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Generates the directory of n files, checks pakscan's listing of it and times the four tools;
+// prints their figures and checks the goals of the ratios. Nullopt when a run failed.
+std::optional<Figures> Measure(const Options& options, const fs::path& root, int n,
+                               testsupport::Goals& goals) {
+  const SizePaths paths = PathsFor(root, n);
+  Generate(paths, n);
+  // The new files reach the disk first, so that writing them back falls into no tool's runs.
+  sync();
+  const std::vector<Command> contenders = Contenders(options, paths);
+  if (!ListsEveryFile(contenders, n)) return std::nullopt;
+  const auto timings = testsupport::TimeRounds(contenders, options.runs);
+  if (!timings) return std::nullopt;
+  const Figures f{(*timings)[0].Best(), (*timings)[1].Best(), (*timings)[2].Best(),
+                  (*timings)[3].Best()};
+  std::printf("%d files, best of %d round%s\n", n, options.runs, options.runs == 1 ? "" : "s");
+  testsupport::PrintFigure("pakscan", f.pakscan, "s");
+  testsupport::PrintFigure("pakscan DIR\\*.EXE", f.other_dir, "s");
+  testsupport::PrintFigure("file -b", f.file, "s");
+  testsupport::PrintFigure("xargs head -c 32", f.head, "s");
+  goals.Check("file -b / pakscan", f.file / f.pakscan, "", testsupport::AtLeast(kGoalVersusFile));
+  goals.Check("pakscan / head -c 32", f.pakscan / f.head, "",
+              testsupport::AtMost(kGoalVersusHead, kAimVersusHead));
+  std::fflush(stdout);
+  return f;
+}
+
+int Run(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  const testsupport::BenchDir root("bench_pakscan", options.keep);
+  testsupport::Goals goals;
+  std::map<int, Figures> figures;
+  for (int n : options.sizes) {
+    const std::optional<Figures> f = Measure(options, root.path(), n, goals);
+    if (!f) return 1;
+    figures[n] = *f;
+  }
+  if (figures.count(kGrowthFrom) && figures.count(kGrowthTo)) {
+    goals.Check("pakscan, " + std::to_string(kGrowthTo) + " files / " +
+                    std::to_string(kGrowthFrom) + " files",
+                figures[kGrowthTo].pakscan / figures[kGrowthFrom].pakscan, "",
+                testsupport::AtMost(kGoalGrowth));
+  }
+  goals.PrintVerdict();
+  return goals.met() ? 0 : 1;
+}
+
 }  // namespace
+}  // namespace pakscan
 
 int main(int argc, char** argv) {
-  Options options = ParseOptions(argc, argv);
-  std::string pattern = (fs::temp_directory_path() / "bench_pakscan.XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    return 2;
-  }
-  fs::path root = pattern;
-  bool ok = true;
-  std::map<int, Figures> figures;
-
-  std::printf("%9s %12s %12s %12s %12s %13s %13s\n", "files", "pakscan s", "DIR\\*.EXE s",
-              "file -b s", "head -c32 s", "file/pakscan", "pakscan/head");
-  for (int n : options.sizes) {
-    fs::path dir = root / std::to_string(n);
-    fs::path lines = root / (std::to_string(n) + ".lines");
-    fs::path nuls = root / (std::to_string(n) + ".nuls");
-    fs::path out = root / "out.txt";
-    Generate(dir, n, lines, nuls);
-
-    // The new files reach the disk first, so that writing them back falls into no tool's runs.
-    sync();
-
-    // Each form of the pakscan run lists every file: the heading's three lines and one a file.
-    // The second names the directory in the file specification, from its parent.
-    std::vector<Contender> tools = {
-        {{options.pakscan}, dir, true},
-        {{options.pakscan, std::to_string(n) + "\\*.EXE"}, root, true},
-        {{"file", "-b", "-f", lines.string()}, dir, false},
-        {{"xargs", "-0", "-a", nuls.string(), "head", "-q", "-c", "32"}, dir, false},
-    };
-    for (size_t i = 0; i < 2 && ok; ++i) {
-      size_t listed = TimeRun(tools[i].argv, tools[i].dir, out, true) < 0 ? 0 : CountLines(out);
-      if (listed != static_cast<size_t>(n) + 3) {
-        std::fprintf(stderr, "pakscan failed on %d files (%zu lines)\n", n, listed);
-        ok = false;
-      }
-    }
-    if (!ok) break;
-    if (!TimeRounds(tools, out, options.runs)) {
-      std::fprintf(stderr, "a timed run failed on %d files\n", n);
-      ok = false;
-      break;
-    }
-    Figures f{tools[0].best, tools[1].best, tools[2].best, tools[3].best};
-    figures[n] = f;
-    std::printf("%9d %12.4f %12.4f %12.4f %12.4f %13.1f %13.2f\n", n, f.pakscan, f.other_dir,
-                f.file, f.head, f.file / f.pakscan, f.pakscan / f.head);
-    std::fflush(stdout);
-  }
-
-  if (ok) {
-    for (const auto& [n, f] : figures) {
-      double versus_file = f.file / f.pakscan, versus_head = f.pakscan / f.head;
-      if (versus_file < kGoalVersusFile) {
-        std::printf("goal missed: %d files, pakscan only %.1f times faster than file\n", n,
-                    versus_file);
-        ok = false;
-      }
-      if (versus_head > kGoalVersusHead) {
-        std::printf("goal missed: %d files, pakscan %.2f times the head floor\n", n, versus_head);
-        ok = false;
-      } else if (versus_head > kAimVersusHead) {
-        std::printf("note: %d files, pakscan %.2f times the head floor (aim %.1f)\n", n,
-                    versus_head, kAimVersusHead);
-      }
-    }
-    if (figures.count(10000) && figures.count(100000)) {
-      double growth = figures[100000].pakscan / figures[10000].pakscan;
-      std::printf("100000 files / 10000 files: %.2f times (goal at most %.0f)\n", growth,
-                  kGoalGrowth);
-      if (growth > kGoalGrowth) ok = false;
-    }
-    std::printf(ok ? "all goals met\n" : "some goals missed\n");
-  }
-
-  if (options.keep) {
-    std::printf("files kept in %s\n", root.c_str());
-  } else {
-    fs::remove_all(root);
-  }
-  return ok ? 0 : 1;
+  return pakscan::Run(argc, argv);
 }

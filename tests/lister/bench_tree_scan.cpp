@@ -6,30 +6,33 @@
 // does not grow with the tree (the scan of one top directory against the scan of all).
 //
 //   bench_tree_scan [--pakscan PATH] [--dirs N] [--files-per-dir N] [--runs N] [--keep]
-#include <chrono>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "tests/formats/format_fixtures.h"
+#include "tests/support/bench_command.h"
+#include "tests/support/bench_dir.h"
+#include "tests/support/bench_report.h"
+
+namespace pakscan {
+namespace {
 
 namespace fs = std::filesystem;
-
-namespace {
+using testsupport::Command;
 
 constexpr double kGoalVersusFile = 20.0;
 constexpr double kGoalVersusFloor = 1.5;
 // What the scan of the whole tree may hold beyond the scan of one top directory.
-constexpr long kGoalMemoryGrowthKib = 1024;
+constexpr double kGoalMemoryGrowthKib = 1024;
+// The top directory whose scan the whole tree's is held against.
+constexpr const char* kPartDir = "D0000";
 
 struct Options {
   std::string pakscan = PAKSCAN_PATH;
@@ -59,41 +62,6 @@ void Generate(const fs::path& root, const Options& o) {
   }
 }
 
-// Runs the shell command; the seconds it took, or -1 when it failed.
-double TimeCommand(const std::string& command) {
-  auto start = std::chrono::steady_clock::now();
-  int status = std::system(command.c_str());
-  auto end = std::chrono::steady_clock::now();
-  if (status != 0) return -1;
-  return std::chrono::duration<double>(end - start).count();
-}
-
-// The largest resident size in KiB of pakscan scanning `tree`, its records to /dev/null; -1
-// when it failed.
-long PakscanMemory(const std::string& pakscan, const fs::path& tree) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd < 0 || dup2(null_fd, STDOUT_FILENO) < 0) _exit(127);
-    execl(pakscan.c_str(), pakscan.c_str(), "--recursive", "--format=tsv", tree.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return -1;
-  }
-  return usage.ru_maxrss;
-}
-
-struct Contender {
-  const char* name;
-  std::string command;
-  double best = -1;
-};
-
 Options ParseOptions(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -119,98 +87,76 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
-// A warm-up round, then each timed round runs every tool once, so that a machine slower for a
-// while weighs on all of them alike. False when a tool failed.
-bool TimeRounds(std::vector<Contender>& tools, int runs) {
-  for (int round = 0; round <= runs; ++round) {
-    for (Contender& c : tools) {
-      const double seconds = TimeCommand(c.command);
-      if (seconds < 0) {
-        std::fprintf(stderr, "failed: %s\n", c.command.c_str());
-        return false;
-      }
-      if (round > 0 && (c.best < 0 || seconds < c.best)) c.best = seconds;
-    }
-  }
-  return true;
+// pakscan's scan of `tree`, its records to `out`.
+Command PakscanScan(const std::string& pakscan, const fs::path& tree, const fs::path& out) {
+  return {.argv = {pakscan, "--recursive", "--format=tsv", tree.string()}, .out = out};
 }
 
-size_t CountLines(const fs::path& file) {
-  size_t lines = 0;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) ++lines;
-  return lines;
+// Prints the best times of the three commands and checks the ratios to the two reference ones.
+void ReportSpeed(const std::vector<testsupport::Timings>& timings, long files, const Options& o,
+                 testsupport::Goals& goals) {
+  const double pakscan = timings[0].Best(), file = timings[1].Best(), floor = timings[2].Best();
+  std::printf("%ld files in %d directories, every kind in turn, best of %d round%s\n", files,
+              o.dirs, o.runs, o.runs == 1 ? "" : "s");
+  testsupport::PrintFigure("pakscan --recursive --format=tsv", pakscan, "s");
+  testsupport::PrintFigure("find -exec file -b", file, "s");
+  testsupport::PrintFigure("find | xargs head -c 32", floor, "s");
+  goals.Check("find -exec file / pakscan", file / pakscan, "",
+              testsupport::AtLeast(kGoalVersusFile));
+  goals.Check("pakscan / find | xargs head -c 32", pakscan / floor, "",
+              testsupport::AtMost(kGoalVersusFloor));
 }
 
-// Prints the figures and the ratios; whether the speed goals are met.
-bool ReportSpeed(const std::vector<Contender>& tools, long files, int dirs) {
-  const double versus_file = tools[1].best / tools[0].best;
-  const double versus_floor = tools[0].best / tools[2].best;
-  std::printf("%ld files in %d directories, every kind in turn\n", files, dirs);
-  for (const Contender& c : tools) std::printf("  %-10s %8.3f s\n", c.name, c.best);
-  std::printf("  find|file / pakscan  %6.1f  (goal at least %.0f)\n", versus_file, kGoalVersusFile);
-  std::printf("  pakscan / find|head  %6.2f  (goal at most %.1f)\n", versus_floor,
-              kGoalVersusFloor);
-  return versus_file >= kGoalVersusFile && versus_floor <= kGoalVersusFloor;
-}
-
-// Prints pakscan's largest resident size for one top directory and for the whole tree; whether
-// the whole tree's stays within the goal.
-bool ReportMemory(const std::string& pakscan, const fs::path& tree) {
-  const fs::path part = tree / "D0000";
-  const long part_kib = PakscanMemory(pakscan, part);
-  const long whole_kib = PakscanMemory(pakscan, tree);
-  if (part_kib < 0 || whole_kib < 0) {
+// Prints pakscan's largest resident size for one top directory and for the whole tree, and
+// checks that the whole tree's stays within the goal; false when pakscan failed.
+bool ReportMemory(const std::string& pakscan, const fs::path& tree, testsupport::Goals& goals) {
+  const auto part = testsupport::RunCommand(PakscanScan(pakscan, tree / kPartDir, "/dev/null"));
+  const auto whole = testsupport::RunCommand(PakscanScan(pakscan, tree, "/dev/null"));
+  if (!part || !whole) {
     std::fprintf(stderr, "pakscan failed when its memory was measured\n");
     return false;
   }
-  std::printf(
-      "  pakscan memory: %ld KiB for %s, %ld KiB for the tree (goal: at most %ld KiB "
-      "more)\n",
-      part_kib, part.filename().c_str(), whole_kib, kGoalMemoryGrowthKib);
-  return whole_kib - part_kib <= kGoalMemoryGrowthKib;
+  testsupport::PrintFigure(std::string("pakscan peak memory, ") + kPartDir,
+                           static_cast<double>(part->peak_kib), "KiB");
+  testsupport::PrintFigure("pakscan peak memory, the tree", static_cast<double>(whole->peak_kib),
+                           "KiB");
+  goals.Check("pakscan peak memory, the tree beyond " + std::string(kPartDir),
+              static_cast<double>(whole->peak_kib - part->peak_kib), "KiB",
+              testsupport::AtMost(kGoalMemoryGrowthKib));
+  return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options = ParseOptions(argc, argv);
-  std::string pattern = (fs::temp_directory_path() / "bench_tree_scan.XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    return 2;
-  }
-  const fs::path root = pattern;
-  const fs::path tree = root / "tree";
-  const fs::path out = root / "out.tsv";
+int Run(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  const testsupport::BenchDir root("bench_tree_scan", options.keep);
+  const fs::path tree = root.path() / "tree";
+  const fs::path out = root.path() / "out.tsv";
   Generate(tree, options);
   sync();
 
-  const std::string tree_path = tree.string();
-  const std::string t = "'" + tree_path + "'";
-  std::vector<Contender> tools = {
-      {"pakscan",
-       "'" + options.pakscan + "' --recursive --format=tsv " + t + " > '" + out.string() + "'"},
-      {"find|file", "find " + t + " -name '*.EXE' -exec file -b {} + > /dev/null"},
-      {"find|head", "find " + t + " -type f | xargs head -q -c 32 > /dev/null"},
+  const std::vector<Command> contenders = {
+      PakscanScan(options.pakscan, tree, out),
+      {.argv = {"find", tree.string(), "-name", "*.EXE", "-exec", "file", "-b", "{}", "+"}},
+      {.argv = {"sh", "-c", "find \"$1\" -type f | xargs head -q -c 32", "sh", tree.string()}},
   };
-  bool ok = TimeRounds(tools, options.runs);
+  const auto timings = testsupport::TimeRounds(contenders, options.runs);
+  if (!timings) return 1;
   const long files = static_cast<long>(options.dirs) * options.files_per_dir;
-  const size_t records = ok ? CountLines(out) : 0;
-  if (ok && records != static_cast<size_t>(files) + 1) {
+  const size_t records = testsupport::CountLines(out);
+  if (records != static_cast<size_t>(files) + 1) {
     std::fprintf(stderr, "pakscan wrote %zu lines for %ld files\n", records, files);
-    ok = false;
+    return 1;
   }
-  if (ok) {
-    const bool fast = ReportSpeed(tools, files, options.dirs);
-    const bool flat = ReportMemory(options.pakscan, tree);
-    ok = fast && flat;
-    std::printf(ok ? "all goals met\n" : "some goals missed\n");
-  }
-  if (options.keep) {
-    std::printf("files kept in %s\n", root.c_str());
-  } else {
-    fs::remove_all(root);
-  }
-  return ok ? 0 : 1;
+  testsupport::Goals goals;
+  ReportSpeed(*timings, files, options, goals);
+  if (!ReportMemory(options.pakscan, tree, goals)) return 1;
+  goals.PrintVerdict();
+  return goals.met() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace pakscan
+
+int main(int argc, char** argv) {
+  return pakscan::Run(argc, argv);
 }

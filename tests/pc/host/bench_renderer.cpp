@@ -1,25 +1,35 @@
 // SPDX-License-Identifier: MIT
 // Bytes the renderer sends for the frames a full-screen program typically produces: an unchanged
-// frame, one changed cell, and a full repaint of a work frame with a message box. Prints the
-// figures with their goals; it is a measurement, not a test.
+// frame, one changed cell, and a full repaint of a work frame with a message box, and the time a
+// frame takes. Prints the figures with their goals; it is a measurement, not a test, and exits
+// with 0 whether the goals are met or not.
 #include <array>
-#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "pc/host/cp437.h"
 #include "pc/host/renderer.h"
+#include "tests/support/bench_report.h"
+#include "tests/support/bench_timing.h"
 
+namespace pc {
 namespace {
 
 constexpr uint8_t kHilite = 0x4F;  // bright white on red: heading and title line
 constexpr uint8_t kBright = 0x0C;  // light red on black: separators, box frame, dialog text
 constexpr uint8_t kPlain = 0x07;
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr double kGoalRepaintRatio = 1.3;
+constexpr double kGoalOneCellBytes = 20;
+constexpr int kUnchangedFrames = 20000;
+constexpr int kRepaints = 200;
+constexpr double kMicrosecondsPerSecond = 1e6;
 
 struct Screen {
-  std::array<uint8_t, pc::kRows * pc::kColumns * 2> cells{};
-  pc::ScreenState state;
+  std::array<uint8_t, kRows * kColumns * 2> cells{};
+  ScreenState state;
 
   Screen() {
     for (size_t i = 0; i < cells.size(); i += 2) {
@@ -28,12 +38,12 @@ struct Screen {
     }
     state.cursor_visible = false;
   }
-  const pc::ScreenState& screen() {
+  const ScreenState& screen() {
     state.cells = cells;
     return state;
   }
   void Put(int row, int col, uint8_t ch, uint8_t attr) {  // 1-based
-    size_t i = static_cast<size_t>((row - 1) * pc::kColumns + col - 1) * 2;
+    size_t i = static_cast<size_t>((row - 1) * kColumns + col - 1) * 2;
     cells[i] = ch;
     cells[i + 1] = attr;
   }
@@ -45,7 +55,7 @@ struct Screen {
 // The work frame with a child's report in the window and the summary box over it.
 Screen WorkFrame() {
   Screen s;
-  for (int col = 1; col <= pc::kColumns; ++col) {
+  for (int col = 1; col <= kColumns; ++col) {
     s.Put(1, col, ' ', kHilite);
     s.Put(2, col, 0xC4, kBright);
     s.Put(24, col, 0xC4, kBright);
@@ -86,7 +96,7 @@ size_t Baseline(const Screen& s) {
   int previous = -1;
   for (size_t i = 0; i < s.cells.size(); i += 2) {
     std::string glyph;
-    pc::AppendGlyphUtf8(glyph, s.cells[i]);
+    AppendGlyphUtf8(glyph, s.cells[i]);
     bytes += glyph.size();
     uint8_t attr = s.cells[i + 1];
     if (attr == previous) continue;
@@ -100,64 +110,84 @@ size_t Baseline(const Screen& s) {
   return bytes;
 }
 
-double MicrosecondsPerFrame(pc::Renderer& renderer, Screen& s, int frames) {
-  auto start = std::chrono::steady_clock::now();
-  size_t sink = 0;
-  for (int i = 0; i < frames; ++i) sink += renderer.Frame(s.screen()).size();
-  auto end = std::chrono::steady_clock::now();
-  if (sink == 1) std::puts("");
-  return std::chrono::duration<double, std::micro>(end - start).count() / frames;
+// A frame's bytes against a goal.
+void CheckBytes(testsupport::Goals& goals, std::string_view what, size_t bytes, double most) {
+  goals.Check(what, static_cast<double>(bytes), "bytes", testsupport::AtMost(most));
 }
 
-}  // namespace
-
-int main() {
+// The bytes of a full repaint against the baseline, and of an unchanged frame after it.
+void ReportRepaint(testsupport::Goals& goals) {
   Screen s = WorkFrame();
-  pc::Renderer renderer;
-  size_t full = renderer.Frame(s.screen()).size();
-  size_t baseline = Baseline(s);
-  std::printf("full repaint of the work frame with a message box: %zu bytes\n", full);
-  std::printf("  glyphs plus one colour change per attribute run:  %zu bytes\n", baseline);
-  std::printf("  ratio %.3f (goal at most 1.3)\n",
-              static_cast<double>(full) / static_cast<double>(baseline));
+  Renderer renderer;
+  const size_t full = renderer.Frame(s.screen()).size();
+  const size_t baseline = Baseline(s);
+  testsupport::PrintFigure("full repaint of the work frame and a box", static_cast<double>(full),
+                           "bytes");
+  testsupport::PrintFigure("glyphs plus a colour change per run", static_cast<double>(baseline),
+                           "bytes");
+  goals.Check("full repaint / glyphs and colour changes",
+              static_cast<double>(full) / static_cast<double>(baseline), "",
+              testsupport::AtMost(kGoalRepaintRatio));
+  CheckBytes(goals, "unchanged frame", renderer.Frame(s.screen()).size(), 0);
+}
 
-  size_t unchanged = renderer.Frame(s.screen()).size();
-  std::printf("unchanged frame: %zu bytes (goal 0)\n", unchanged);
-
+// The bytes of one changed cell, in colours the terminal has or has not yet, with the cursor
+// hidden or shown.
+void ReportOneCell(testsupport::Goals& goals) {
   struct Change {
     const char* what;
-    int row, col;
-    uint8_t ch, attr;
+    uint8_t attr;
     bool cursor;
   };
   const Change changes[] = {
-      {"one cell whose colours the terminal has to be switched to, cursor hidden", 14, 47, '5',
-       kBright, false},
-      {"one cell in the colours last sent, cursor hidden", 14, 47, '5', kHilite, false},
-      {"one cell whose colours the terminal has to be switched to, cursor shown", 14, 47, '5',
-       kBright, true},
-      {"one cell in the colours last sent, cursor shown", 14, 47, '5', kHilite, true},
+      {"one cell, new colours, cursor hidden", kBright, false},
+      {"one cell, colours last sent, cursor hidden", kHilite, false},
+      {"one cell, new colours, cursor shown", kBright, true},
+      {"one cell, colours last sent, cursor shown", kHilite, true},
   };
   for (const Change& c : changes) {
     Screen before = WorkFrame();
     before.state.cursor_visible = c.cursor;
     before.state.cursor_row = 15;
     before.state.cursor_col = 52;
-    pc::Renderer r;
+    Renderer r;
     r.Frame(before.screen());
     Screen after = before;
-    after.Put(c.row, c.col, c.ch, c.attr);
-    std::printf("%s: %zu bytes (goal at most 20)\n", c.what, r.Frame(after.screen()).size());
+    after.Put(14, 47, '5', c.attr);
+    CheckBytes(goals, c.what, r.Frame(after.screen()).size(), kGoalOneCellBytes);
   }
+}
 
-  pc::Renderer timing;
+// The time of an unchanged frame, over many, and the mean time of a full repaint.
+void ReportTimes() {
+  Screen s = WorkFrame();
+  Renderer timing;
   timing.Frame(s.screen());
-  std::printf("time for an unchanged frame: %.2f us\n", MicrosecondsPerFrame(timing, s, 20000));
-  double full_us = 0;
-  for (int i = 0; i < 200; ++i) {
+  const testsupport::Stopwatch watch;
+  for (int i = 0; i < kUnchangedFrames; ++i) timing.Frame(s.screen());
+  testsupport::PrintFigure("unchanged frame, time",
+                           watch.Seconds() / kUnchangedFrames * kMicrosecondsPerSecond, "us");
+  const std::optional<testsupport::Timings> repaints = testsupport::TimeRuns(kRepaints, [&] {
     timing.Invalidate();
-    full_us += MicrosecondsPerFrame(timing, s, 1);
-  }
-  std::printf("time for a full repaint: %.2f us\n", full_us / 200);
+    timing.Frame(s.screen());
+    return true;
+  });
+  testsupport::PrintFigure("full repaint, time (mean of " + std::to_string(kRepaints) + ")",
+                           repaints->Mean() * kMicrosecondsPerSecond, "us");
+}
+
+int Run() {
+  testsupport::Goals goals;
+  ReportRepaint(goals);
+  ReportOneCell(goals);
+  ReportTimes();
+  goals.PrintVerdict();
   return 0;
+}
+
+}  // namespace
+}  // namespace pc
+
+int main() {
+  return pc::Run();
 }
