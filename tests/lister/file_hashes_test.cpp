@@ -13,7 +13,7 @@
 #include "lister_fixture.h"
 #include "tests/formats/format_fixtures.h"
 
-namespace listertest {
+namespace pakscan {
 namespace {
 
 // FIPS 180 and the CRC catalogue's check values.
@@ -62,12 +62,12 @@ std::vector<std::vector<std::string>> Rows(const std::string& out) {
   return rows;
 }
 
-class FileHashesTest : public ListerTest {};
+class FileHashesTest : public test::ListerTest {};
 
 TEST_F(FileHashesTest, HashesOfFileAndImage) {
   std::string big_image;
   for (int i = 0; i < 200000; ++i) big_image += static_cast<char>(i * 7 + i / 256);
-  const formatstest::Bytes packed = formatstest::OwnLzexe091(3000);
+  const formats::test::Bytes packed = formats::test::OwnLzexe091(3000);
   struct Case {
     const char* name;
     std::string bytes;
@@ -90,7 +90,7 @@ TEST_F(FileHashesTest, HashesOfFileAndImage) {
     MakeFile(c.name, c.bytes);
     args.push_back(c.name);
   }
-  const ProgramRun run = RunProgram(args, "", {}, false);
+  const test::ProgramRun run = RunProgram(args, "", {}, false);
   ASSERT_EQ(run.code, pakscan::kScanAllRead) << run.err;
   EXPECT_TRUE(run.out.starts_with(
       "path\tkind\tversion\tsize\tflags\toverlay\treason\tsha1\timage_sha1\tcrc32\n"));
@@ -123,10 +123,10 @@ TEST_F(FileHashesTest, HashesOfFileAndImage) {
 
 TEST_F(FileHashesTest, HashesInEveryFormat) {
   MakeFile("CHECK.EXE", "123456789");
-  const ProgramRun line = RunProgram({"--hash", "CHECK.EXE"}, "", {}, false);
+  const test::ProgramRun line = RunProgram({"--hash", "CHECK.EXE"}, "", {}, false);
   EXPECT_EQ(line.out, "CHECK.EXE: not-mz, sha1 " + std::string(kSha1Of123456789) + ", crc32 " +
                           kCrc32Of123456789 + "\n");
-  const ProgramRun json =
+  const test::ProgramRun json =
       RunProgram({"--hash", "--format=json", "CHECK.EXE", "NOSUCH"}, "", {}, false);
   EXPECT_EQ(json.code, pakscan::kScanSomeUnread);
   EXPECT_EQ(json.out,
@@ -141,4 +141,4 @@ TEST_F(FileHashesTest, HashesInEveryFormat) {
 }
 
 }  // namespace
-}  // namespace listertest
+}  // namespace pakscan

@@ -58,7 +58,7 @@ bool RunScript() {
 
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 200;
-  pc::VirtualHost host;
+  pc::test::VirtualHost host;
   pc::Machine machine(host);
   machine.program_path = (std::filesystem::path(COMMAND_COM).parent_path() / "packdesk").string();
   if (const char* path = std::getenv("PATH")) machine.environment["PATH"] = path;

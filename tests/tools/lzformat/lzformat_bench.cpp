@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
       std::sort(found.begin(), found.end());
       for (const auto& p : found) Load(p, inputs);
     }
-    lzformat::ExeFile synthetic = lztest::SyntheticProgram(kSyntheticBytes, kSyntheticSeed);
+    lzformat::ExeFile synthetic = lzformat::test::SyntheticProgram(kSyntheticBytes, kSyntheticSeed);
     const size_t bytes = lzformat::WriteExe(synthetic).size();
     inputs.push_back({"synthetic 500 KiB", std::move(synthetic), bytes});
   }
