@@ -14,7 +14,7 @@
 #include "dosname/letter_case.h"
 #include "terminal.h"
 
-namespace completion {
+namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
@@ -43,7 +43,7 @@ LC_ALL=C sort -u "$options" >&2
 rm -f "$options")sh",
                                 COMPLETION_SCRIPT};
   argv.insert(argv.end(), words.begin(), words.end());
-  const e2e::HeadlessRun run = e2e::RunHeadless(argv, dir, {}, "", 30s);
+  const HeadlessRun run = RunHeadless(argv, dir, {}, "", 30s);
   if (run.status != 0) return {"status " + std::to_string(run.status), run.err};
   return {run.out, run.err};
 }
@@ -264,4 +264,4 @@ TEST_F(Completion, AProgramNamedByItsPathCompletesAsByItsName) {
 }
 
 }  // namespace
-}  // namespace completion
+}  // namespace e2e

@@ -14,7 +14,7 @@
 
 #include "tests/support/scratch_dir.h"
 
-namespace dostest {
+namespace e2e {
 namespace {
 
 // dosrun.sh's exit status when dosbox is missing.
@@ -83,4 +83,4 @@ DosRun RunDos(const std::filesystem::path& dir, const std::string& command_line,
   return run;
 }
 
-}  // namespace dostest
+}  // namespace e2e

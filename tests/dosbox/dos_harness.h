@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace dostest {
+namespace e2e {
 
 struct DosRun {
   bool ran = false;    // DOSBox ran the command line and an exit code was recorded
@@ -22,10 +22,10 @@ bool DosboxAvailable();
 DosRun RunDos(const std::filesystem::path& dir, const std::string& command_line,
               int timeout_seconds = 30);
 
-}  // namespace dostest
+}  // namespace e2e
 
 // For GoogleTest bodies: skips the test when dosbox is not installed.
-#define DOSTEST_SKIP_WITHOUT_DOSBOX()                               \
-  do {                                                              \
-    if (!::dostest::DosboxAvailable()) GTEST_SKIP() << "no dosbox"; \
+#define DOSTEST_SKIP_WITHOUT_DOSBOX()                           \
+  do {                                                          \
+    if (!::e2e::DosboxAvailable()) GTEST_SKIP() << "no dosbox"; \
   } while (false)

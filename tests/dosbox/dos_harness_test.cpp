@@ -11,6 +11,7 @@
 #include "tests/dosbox/dos_harness.h"
 #include "tests/support/scratch_dir.h"
 
+namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,7 +71,7 @@ TEST(DosHarness, TestProgramsRunAsDocumented) {
     for (const fs::path& variant : variants) {
       testsupport::ScratchDir dir;
       fs::copy_file(variant, dir.path() / p.file);
-      const dostest::DosRun run = dostest::RunDos(dir.path(), p.file);
+      const DosRun run = RunDos(dir.path(), p.file);
       ASSERT_TRUE(run.ran) << variant << ": " << run.error;
       EXPECT_EQ(run.exit_code, p.exit_code) << variant;
       EXPECT_EQ(run.output, ReadText(kTestData / p.expected)) << variant;
@@ -82,7 +83,7 @@ TEST(DosHarness, PassesArgumentsAndHighExitCodes) {
   DOSTEST_SKIP_WITHOUT_DOSBOX();
   testsupport::ScratchDir dir;
   fs::copy_file(kTestData / "HELLO.COM", dir.path() / "HELLO.COM");
-  const dostest::DosRun hello = dostest::RunDos(dir.path(), "HELLO.COM ONE TWO");
+  const DosRun hello = RunDos(dir.path(), "HELLO.COM ONE TWO");
   ASSERT_TRUE(hello.ran) << hello.error;
   EXPECT_NE(hello.output.find("HELLO: command tail [ ONE TWO]\n"), std::string::npos)
       << hello.output;
@@ -90,7 +91,7 @@ TEST(DosHarness, PassesArgumentsAndHighExitCodes) {
   // mov ax,4C00h+code ; int 21h
   for (const int code : {0, 1, 128, 200, 255}) {
     WriteBytes(dir.path() / "CODE.COM", {0xB8, static_cast<unsigned char>(code), 0x4C, 0xCD, 0x21});
-    const dostest::DosRun run = dostest::RunDos(dir.path(), "CODE.COM");
+    const DosRun run = RunDos(dir.path(), "CODE.COM");
     ASSERT_TRUE(run.ran) << code << ": " << run.error;
     EXPECT_EQ(run.exit_code, code);
     EXPECT_EQ(run.output, "");
@@ -101,9 +102,10 @@ TEST(DosHarness, ReportsAProgramThatNeverEnds) {
   DOSTEST_SKIP_WITHOUT_DOSBOX();
   testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "HANG.COM", {0xEB, 0xFE});  // jmp $
-  const dostest::DosRun run = dostest::RunDos(dir.path(), "HANG.COM", 3);
+  const DosRun run = RunDos(dir.path(), "HANG.COM", 3);
   EXPECT_FALSE(run.ran);
   EXPECT_NE(run.error.find("did not finish"), std::string::npos) << run.error;
 }
 
 }  // namespace
+}  // namespace e2e

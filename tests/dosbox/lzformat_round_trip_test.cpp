@@ -19,7 +19,7 @@
 #include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lzexe_file.h"
 
-namespace lzformat {
+namespace e2e {
 namespace {
 
 struct Program {
@@ -68,18 +68,19 @@ TEST_P(DosRoundTripTest, RunsTheSameBeforeAndAfter) {
 
   testsupport::ScratchDir dir;
   dir.WriteBytes(name, original);
-  const dostest::DosRun before = dostest::RunDos(dir.path(), name + tail);
+  const DosRun before = RunDos(dir.path(), name + tail);
   ASSERT_TRUE(before.ran) << before.error;
 
   {
     const testsupport::InDirectory here(dir.path());
     std::istringstream answers("N\n");
     std::ostringstream report;
-    ASSERT_EQ(RunLzexe(stem, answers, true, report), ExitStatus::kDone) << report.str();
+    ASSERT_EQ(lzformat::RunLzexe(stem, answers, true, report), tools::ExitStatus::kDone)
+        << report.str();
   }
   const std::vector<uint8_t> packed = dir.ReadBytes(name);
   EXPECT_NE(FileDescription(dir.path() / name).find("LZEXE v0.91 compressed"), std::string::npos);
-  const dostest::DosRun after = dostest::RunDos(dir.path(), name + tail);
+  const DosRun after = RunDos(dir.path(), name + tail);
   ASSERT_TRUE(after.ran) << after.error;
   EXPECT_EQ(after.output, before.output);
   EXPECT_EQ(after.exit_code, before.exit_code);
@@ -87,15 +88,16 @@ TEST_P(DosRoundTripTest, RunsTheSameBeforeAndAfter) {
   {
     const testsupport::InDirectory here(dir.path());
     std::ostringstream report;
-    ASSERT_EQ(RunUnlzexe(name, "UNPACKED.EXE", report), ExitStatus::kDone) << report.str();
+    ASSERT_EQ(lzformat::RunUnlzexe(name, "UNPACKED.EXE", report), tools::ExitStatus::kDone)
+        << report.str();
   }
-  const dostest::DosRun unpacked_run = dostest::RunDos(dir.path(), "UNPACKED.EXE" + tail);
+  const DosRun unpacked_run = RunDos(dir.path(), "UNPACKED.EXE" + tail);
   ASSERT_TRUE(unpacked_run.ran) << unpacked_run.error;
   EXPECT_EQ(unpacked_run.output, before.output);
   EXPECT_EQ(unpacked_run.exit_code, before.exit_code);
 
-  const ExeFile a = ParseExe(original);
-  const ExeFile b = ParseExe(dir.ReadBytes("UNPACKED.EXE"));
+  const lzformat::ExeFile a = lzformat::ParseExe(original);
+  const lzformat::ExeFile b = lzformat::ParseExe(dir.ReadBytes("UNPACKED.EXE"));
   EXPECT_EQ(b.image, a.image);
   EXPECT_EQ(b.trailer, a.trailer);
   EXPECT_EQ(SortedLinear(b.relocations), SortedLinear(a.relocations));
@@ -125,4 +127,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace lzformat
+}  // namespace e2e

@@ -10,6 +10,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/tools/test_support.h"
 
+namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,14 +19,13 @@ const fs::path kTestData = TESTDATA_DIR;
 const std::string kUpackexe = UPACKEXE_BIN;
 const std::string kComtoexe = COMTOEXE_BIN;
 
-dostest::DosRun RunOnDos(const fs::path& dir, const std::string& command_line) {
-  dostest::DosRun run = dostest::RunDos(dir, command_line);
+DosRun RunOnDos(const fs::path& dir, const std::string& command_line) {
+  DosRun run = RunDos(dir, command_line);
   EXPECT_TRUE(run.ran) << command_line << ": " << run.error;
   return run;
 }
 
-void ExpectSameRun(const dostest::DosRun& before, const dostest::DosRun& after,
-                   const std::string& what) {
+void ExpectSameRun(const DosRun& before, const DosRun& after, const std::string& what) {
   EXPECT_EQ(after.exit_code, before.exit_code) << what;
   EXPECT_EQ(after.output, before.output) << what;
 }
@@ -34,15 +34,15 @@ TEST(DosRoundTrip, ComProgramRunsTheSameAfterComtoexe) {
   DOSTEST_SKIP_WITHOUT_DOSBOX();
   testsupport::ScratchDir dir;
   fs::copy_file(kTestData / "HELLO.COM", dir.path() / "hello.com");
-  const toolstest::ToolRun convert =
-      toolstest::RunTool(kComtoexe, {"HELLO.COM", "HELLO.EXE"}, dir.path());
+  const tools::test::ToolRun convert =
+      tools::test::RunTool(kComtoexe, {"HELLO.COM", "HELLO.EXE"}, dir.path());
   ASSERT_EQ(convert.exit_code, 0) << convert.output;
   for (const std::string args : {"", " ONE TWO"}) {
-    const dostest::DosRun com = RunOnDos(dir.path(), "HELLO.COM" + args);
-    const dostest::DosRun exe = RunOnDos(dir.path(), "HELLO.EXE" + args);
+    const DosRun com = RunOnDos(dir.path(), "HELLO.COM" + args);
+    const DosRun exe = RunOnDos(dir.path(), "HELLO.EXE" + args);
     EXPECT_EQ(com.exit_code, 2);
     if (args.empty()) {
-      EXPECT_EQ(com.output, toolstest::ReadText(kTestData / "expected/HELLO.TXT"));
+      EXPECT_EQ(com.output, tools::test::ReadText(kTestData / "expected/HELLO.TXT"));
     }
     ExpectSameRun(com, exe, "HELLO" + args);
   }
@@ -65,15 +65,15 @@ TEST_P(DosUnpack, RunsTheSameAfterUpackexe) {
   const std::string exe = std::string(p.stem) + ".EXE";
   testsupport::ScratchDir original_dir;
   fs::copy_file(kTestData / exe, original_dir.path() / exe);
-  const dostest::DosRun original = RunOnDos(original_dir.path(), exe);
+  const DosRun original = RunOnDos(original_dir.path(), exe);
   EXPECT_EQ(original.output,
-            toolstest::ReadText(kTestData / "expected" / (std::string(p.stem) + ".TXT")));
+            tools::test::ReadText(kTestData / "expected" / (std::string(p.stem) + ".TXT")));
 
   testsupport::ScratchDir dir;
   fs::copy_file(kTestData / p.variant / exe, dir.path() / exe);
   ExpectSameRun(original, RunOnDos(dir.path(), exe), std::string("packed ") + p.variant);
 
-  const toolstest::ToolRun unpack = toolstest::RunTool(kUpackexe, {p.stem}, dir.path());
+  const tools::test::ToolRun unpack = tools::test::RunTool(kUpackexe, {p.stem}, dir.path());
   ASSERT_EQ(unpack.exit_code, 0) << unpack.output;
   ASSERT_TRUE(fs::exists(dir.path() / (std::string(p.stem) + ".OLD")));
   ExpectSameRun(original, RunOnDos(dir.path(), exe), std::string("unpacked ") + p.variant);
@@ -89,3 +89,4 @@ INSTANTIATE_TEST_SUITE_P(Programs, DosUnpack,
                          });
 
 }  // namespace
+}  // namespace e2e

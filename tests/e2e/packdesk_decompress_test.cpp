@@ -82,7 +82,7 @@ File 5104 bytes.
 TEST_F(PackdeskDecompress, DecompressesVersion090) {
   const tools::FileResult<tools::Bytes> plain = tools::ReadHostFile(TESTDATA_DIR "/RELOCS.EXE");
   ASSERT_TRUE(plain.ok());
-  std::vector<uint8_t> packed = lztest::WriteLz090(lzformat::ParseExe(plain.value()));
+  std::vector<uint8_t> packed = lzformat::test::WriteLz090(lzformat::ParseExe(plain.value()));
   compressed_.assign(packed.begin(), packed.end());
   work_.Write("PROG.EXE", compressed_);
   SetModificationTime(work_.File("PROG.EXE"), TestStamp());

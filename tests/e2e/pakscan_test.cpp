@@ -50,7 +50,7 @@ class PakscanRun : public Session {
     work_.CopyIn(TESTDATA_DIR "/BIG.EXE", "B.EXE");
     const tools::FileResult<tools::Bytes> plain = tools::ReadHostFile(TESTDATA_DIR "/OVERLAY.EXE");
     ASSERT_TRUE(plain.ok());
-    std::vector<uint8_t> lz090 = lztest::WriteLz090(lzformat::ParseExe(plain.value()));
+    std::vector<uint8_t> lz090 = lzformat::test::WriteLz090(lzformat::ParseExe(plain.value()));
     work_.Write("C.EXE", std::string(lz090.begin(), lz090.end()));
     work_.Write("D.EXE", "MZ\x01\x02");
     std::string other = work_.Read("B.EXE");

@@ -159,7 +159,7 @@ int Terminal::WaitExit(std::chrono::milliseconds timeout) {
 }
 
 SeenCell Terminal::Cell(int r, int c) const {
-  const pc::test::VtermScreen::Look look = screen_.At(r - 1, c - 1);
+  const testsupport::VtermScreen::Look look = screen_.At(r - 1, c - 1);
   SeenCell seen;
   pc::AppendUtf8(seen.text, look.glyph);
   seen.foreground = DosColour(look.fg, true);

@@ -78,7 +78,7 @@ class Terminal {
   void Pump(int wait_ms);
 
   int rows_, columns_;
-  pc::test::VtermScreen screen_;
+  testsupport::VtermScreen screen_;
   int master_ = -1;
   pid_t pid_ = -1;
   std::string output_;

@@ -15,7 +15,7 @@
 #include "tests/tools/lzformat/synthetic_program.h"
 #include "tools/lzformat/lzexe_file.h"
 
-namespace formatstest {
+namespace formats::test {
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr std::string_view kExitCode = "\xB8\x00\x4C\xCD\x21"sv;
 constexpr uint32_t kSyntheticSeed = 21;
 
 uint16_t Paragraphs(uint32_t bytes) {
-  return static_cast<uint16_t>((bytes + formats::kParagraph - 1) / formats::kParagraph);
+  return static_cast<uint16_t>((bytes + kParagraph - 1) / kParagraph);
 }
 
 Bytes ReadTestProgram(const std::string& name) {
@@ -36,14 +36,14 @@ Bytes ReadTestProgram(const std::string& name) {
 }
 
 // The header of a new executable of the kind at `at`, with the fields `file -b` reads too.
-void PutNewHeader(Bytes& file, formats::Kind kind, uint32_t at) {
+void PutNewHeader(Bytes& file, Kind kind, uint32_t at) {
   switch (kind) {
-    case formats::Kind::kNe:
+    case Kind::kNe:
       Put(file, at, "NE\x05\x0A"sv);     // signature, linker version 5.10
       file[at + 0x36] = 0x02;            // target: Windows
       PutWord(file, at + 0x3E, 0x030A);  // expected Windows version 3.10
       break;
-    case formats::Kind::kPe:
+    case Kind::kPe:
       Put(file, at, "PE\0\0"sv);
       PutWord(file, at + 0x04, 0x014C);  // machine: Intel 386
       PutWord(file, at + 0x14, 0x00E0);  // size of the optional header
@@ -51,11 +51,11 @@ void PutNewHeader(Bytes& file, formats::Kind kind, uint32_t at) {
       PutWord(file, at + 0x18, 0x010B);  // optional header: PE32
       PutWord(file, at + 0x5C, 0x0002);  // subsystem: Windows GUI
       break;
-    case formats::Kind::kLe:
-    case formats::Kind::kLx:
-      Put(file, at, kind == formats::Kind::kLe ? "LE"sv : "LX"sv);  // byte and word order 0
-      PutWord(file, at + 0x08, 0x0002);                             // CPU: 80386
-      PutWord(file, at + 0x0A, kind == formats::Kind::kLe ? 0x0004 : 0x0001);  // Windows 386, OS/2
+    case Kind::kLe:
+    case Kind::kLx:
+      Put(file, at, kind == Kind::kLe ? "LE"sv : "LX"sv);             // byte and word order 0
+      PutWord(file, at + 0x08, 0x0002);                               // CPU: 80386
+      PutWord(file, at + 0x0A, kind == Kind::kLe ? 0x0004 : 0x0001);  // Windows 386, OS/2
       break;
     default:
       throw std::logic_error("not a new executable");
@@ -81,11 +81,11 @@ void PutDword(Bytes& file, size_t at, uint32_t value) {
 
 Bytes MzProgram(const MzFields& fields) {
   Bytes file(fields.size != 0 ? fields.size : fields.declared, 0);
-  formats::MzHeader h{};
+  MzHeader h{};
   h.signature[0] = 'M';
   h.signature[1] = 'Z';
-  h.last_page_bytes = static_cast<uint16_t>(fields.declared % formats::kPageSize);
-  h.pages = static_cast<uint16_t>((fields.declared + formats::kPageSize - 1) / formats::kPageSize);
+  h.last_page_bytes = static_cast<uint16_t>(fields.declared % kPageSize);
+  h.pages = static_cast<uint16_t>((fields.declared + kPageSize - 1) / kPageSize);
   h.relocations = fields.relocations;
   h.header_paras = fields.header_paras;
   h.max_alloc = 0xFFFF;
@@ -95,7 +95,7 @@ Bytes MzProgram(const MzFields& fields) {
   h.cs = fields.cs;
   h.reloc_offset = fields.reloc_offset;
   std::memcpy(file.data(), &h, std::min(file.size(), sizeof h));
-  const uint64_t entry = uint64_t{formats::EntrySegmentStart(h)} + h.ip;
+  const uint64_t entry = uint64_t{EntrySegmentStart(h)} + h.ip;
   if (entry >= sizeof h && entry + kExitCode.size() <= file.size()) {
     Put(file, static_cast<size_t>(entry), kExitCode);
   }
@@ -105,27 +105,26 @@ Bytes MzProgram(const MzFields& fields) {
 Bytes PkliteProgram(uint16_t version_word, bool pklite_entry) {
   constexpr std::string_view kCopyright = "PKLITE Copr. 1990-92 PKWARE Inc. All Rights Reserved";
   constexpr uint16_t kRelocationsAt = 0x52;  // behind the copyright text
-  Bytes file =
-      MzProgram({.declared = 1024,
-                 .header_paras = 6,
-                 .relocations = pklite_entry ? formats::kPkliteMaxRelocations : uint16_t{0},
-                 .reloc_offset = kRelocationsAt,
-                 .ip = pklite_entry ? formats::kPkliteEntryIp : uint16_t{0},
-                 .cs = pklite_entry ? formats::kPkliteEntryCs : uint16_t{0}});
-  PutWord(file, formats::kPackerFieldsAt, version_word);
-  Put(file, formats::kPackerFieldsAt + 2, kCopyright);
-  Put(file, 6 * formats::kParagraph, kExitCode);  // FFF0h:0100h is the image start
+  Bytes file = MzProgram({.declared = 1024,
+                          .header_paras = 6,
+                          .relocations = pklite_entry ? kPkliteMaxRelocations : uint16_t{0},
+                          .reloc_offset = kRelocationsAt,
+                          .ip = pklite_entry ? kPkliteEntryIp : uint16_t{0},
+                          .cs = pklite_entry ? kPkliteEntryCs : uint16_t{0}});
+  PutWord(file, kPackerFieldsAt, version_word);
+  Put(file, kPackerFieldsAt + 2, kCopyright);
+  Put(file, 6 * kParagraph, kExitCode);  // FFF0h:0100h is the image start
   return file;
 }
 
-Bytes DietProgram(const formats::DietEra& era) {
-  const bool first_era = era.version == formats::kDietEras[0].version;
+Bytes DietProgram(const DietEra& era) {
+  const bool first_era = era.version == kDietEras[0].version;
   const bool tagged = era.version == "1.44" || era.version == "1.45f";
   Bytes file = MzProgram({.declared = 1024,
-                          .ip = first_era ? formats::kDietEntryIp100 : uint16_t{0},
-                          .checksum = first_era ? uint16_t{0} : formats::kDietChecksumMark});
-  if (tagged) Put(file, formats::kPackerFieldsAt, formats::kDietTag);
-  Put(file, era.code_at, formats::kDietCode);
+                          .ip = first_era ? kDietEntryIp100 : uint16_t{0},
+                          .checksum = first_era ? uint16_t{0} : kDietChecksumMark});
+  if (tagged) Put(file, kPackerFieldsAt, kDietTag);
+  Put(file, era.code_at, kDietCode);
   if (era.data_tag_at != 0) {
     // "dlz", flags and compressed size, CRC, original size.
     Put(file, era.data_tag_at, "dlz\x00\x40\x03\x12\x34\x00\x00\x08"sv);
@@ -135,8 +134,8 @@ Bytes DietProgram(const formats::DietEra& era) {
 
 Bytes TinyprogProgram(uint8_t version_byte) {
   Bytes file = MzProgram({.declared = 1024, .header_paras = 3});
-  Put(file, formats::kPackerFieldsAt, "tz"sv);
-  file[formats::kPackerFieldsAt + 2] = version_byte;
+  Put(file, kPackerFieldsAt, "tz"sv);
+  file[kPackerFieldsAt + 2] = version_byte;
   Put(file, 0x28, "TZ"sv);
   Put(file, 0x100, "TINYPROG says, \"Bad program file!\""sv);
   return file;
@@ -144,11 +143,11 @@ Bytes TinyprogProgram(uint8_t version_byte) {
 
 Bytes WwpackProgram() {
   Bytes file = MzProgram({.declared = 1024});
-  Put(file, formats::kPackerFieldsAt, "WWP "sv);
+  Put(file, kPackerFieldsAt, "WWP "sv);
   return file;
 }
 
-Bytes NewExeProgram(formats::Kind kind, uint32_t header_at) {
+Bytes NewExeProgram(Kind kind, uint32_t header_at) {
   constexpr uint32_t kStubBytes = 0x80;
   // push cs; pop ds; mov dx,000Eh; mov ah,9; int 21h; mov ax,4C01h; int 21h; then the text.
   constexpr std::string_view kStubCode =
@@ -159,7 +158,7 @@ Bytes NewExeProgram(formats::Kind kind, uint32_t header_at) {
                           .header_paras = 4,
                           .reloc_offset = 0x40});
   Put(file, 0x40, kStubCode);
-  PutDword(file, offsetof(formats::NewExeStub, new_header), header_at);
+  PutDword(file, offsetof(NewExeStub, new_header), header_at);
   if (header_at + 0x100 <= file.size()) PutNewHeader(file, kind, header_at);
   return file;
 }
@@ -167,33 +166,33 @@ Bytes NewExeProgram(formats::Kind kind, uint32_t header_at) {
 Bytes LzexeLayoutProgram(std::string_view tag, bool code_behind_entry) {
   constexpr uint16_t kPackedParas = 8;
   constexpr uint16_t kGapParas = 2;
-  constexpr uint16_t kStubBytes = formats::kLzexeRelocTable091 + 4;
-  constexpr uint32_t kSegmentAt = sizeof(formats::MzHeader) + kPackedParas * formats::kParagraph;
-  Bytes file = MzProgram(
-      {.declared = kSegmentAt + kStubBytes, .ip = formats::kLzexeEntryIp091, .cs = kPackedParas});
-  Put(file, formats::kPackerFieldsAt, tag);
-  formats::LzexeDataBlock block{};
+  constexpr uint16_t kStubBytes = kLzexeRelocTable091 + 4;
+  constexpr uint32_t kSegmentAt = sizeof(MzHeader) + kPackedParas * kParagraph;
+  Bytes file =
+      MzProgram({.declared = kSegmentAt + kStubBytes, .ip = kLzexeEntryIp091, .cs = kPackedParas});
+  Put(file, kPackerFieldsAt, tag);
+  LzexeDataBlock block{};
   block.sp = 0x0100;
   block.ss = 0x0020;
   block.packed_paras = kPackedParas;
   block.gap_paras = kGapParas;
   block.stub_bytes = kStubBytes;
   std::memcpy(file.data() + kSegmentAt, &block, sizeof block);
-  const size_t code_at = kSegmentAt + formats::kLzexeEntryIp091;
+  const size_t code_at = kSegmentAt + kLzexeEntryIp091;
   if (code_behind_entry) file[code_at] = 0x90;  // nop
-  Put(file, code_at + (code_behind_entry ? 1 : 0), formats::kLzexeEntryCode);
+  Put(file, code_at + (code_behind_entry ? 1 : 0), kLzexeEntryCode);
   PutWord(file, 0x0E, static_cast<uint16_t>(kPackedParas + kGapParas + Paragraphs(kStubBytes)));
   return file;
 }
 
 Bytes OwnLzexe091(size_t image_bytes, size_t overlay) {
-  lzformat::ExeFile exe = lztest::SyntheticProgram(image_bytes, kSyntheticSeed);
+  lzformat::ExeFile exe = lzformat::test::SyntheticProgram(image_bytes, kSyntheticSeed);
   exe.trailer.assign(overlay, 0xA5);
   return lzformat::CompressExe(exe).file;
 }
 
 Bytes OwnLzexe090(size_t image_bytes) {
-  return lztest::WriteLz090(lztest::SyntheticProgram(image_bytes, kSyntheticSeed));
+  return lzformat::test::WriteLz090(lzformat::test::SyntheticProgram(image_bytes, kSyntheticSeed));
 }
 
 Bytes ExepackProgram(bool long_block) {
@@ -202,7 +201,7 @@ Bytes ExepackProgram(bool long_block) {
 
 std::vector<NamedFixture> KindFixtures() {
   Bytes altered = OwnLzexe091(2000);
-  Put(altered, formats::kPackerFieldsAt, "RJSX"sv);
+  Put(altered, kPackerFieldsAt, "RJSX"sv);
   Bytes zm = MzProgram({});
   Put(zm, 0, "ZM"sv);
   Bytes overlay = MzProgram({.declared = 512, .size = 1536});
@@ -215,14 +214,14 @@ std::vector<NamedFixture> KindFixtures() {
       {"PKLITE.EXE", "PKLITE 1.15", PkliteProgram(0x010F)},
       {"PKLITEX.EXE", "PKLITE 2.01, extra compression", PkliteProgram(0x1201)},
       {"EXEPACK.EXE", "EXEPACK, by tools/testdata's packer", ExepackProgram()},
-      {"DIET.EXE", "DIET 1.45f", DietProgram(formats::kDietEras[3])},
-      {"DIET100.EXE", "DIET 1.00", DietProgram(formats::kDietEras[0])},
+      {"DIET.EXE", "DIET 1.45f", DietProgram(kDietEras[3])},
+      {"DIET100.EXE", "DIET 1.00", DietProgram(kDietEras[0])},
       {"TINYPROG.EXE", "TINYPROG 3.x", TinyprogProgram(0xC3)},
       {"WWPACK.EXE", "WWPACK", WwpackProgram()},
-      {"NE.EXE", "16-bit Windows", NewExeProgram(formats::Kind::kNe)},
-      {"PE.EXE", "32-bit Windows", NewExeProgram(formats::Kind::kPe)},
-      {"LE.EXE", "Windows 386 driver", NewExeProgram(formats::Kind::kLe)},
-      {"LX.EXE", "32-bit OS/2", NewExeProgram(formats::Kind::kLx)},
+      {"NE.EXE", "16-bit Windows", NewExeProgram(Kind::kNe)},
+      {"PE.EXE", "32-bit Windows", NewExeProgram(Kind::kPe)},
+      {"LE.EXE", "Windows 386 driver", NewExeProgram(Kind::kLe)},
+      {"LX.EXE", "32-bit OS/2", NewExeProgram(Kind::kLx)},
       {"PLAIN.EXE", "DOS program", MzProgram({})},
       {"ZM.EXE", "DOS program, \"ZM\"", zm},
       {"OVERLAY.EXE", "DOS program, 1 KiB behind its image", overlay},
@@ -236,4 +235,4 @@ std::span<const uint8_t> MemoryBytes::Read(uint64_t at, size_t count) {
                         static_cast<size_t>(std::min<uint64_t>(count, bytes_.size() - at)));
 }
 
-}  // namespace formatstest
+}  // namespace formats::test

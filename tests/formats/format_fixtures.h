@@ -15,7 +15,7 @@
 #include "formats/file_bytes.h"
 #include "formats/identity.h"
 
-namespace formatstest {
+namespace formats::test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -41,14 +41,14 @@ Bytes MzProgram(const MzFields& fields);
 // relocation and the entry at FFF0h:0100h.
 Bytes PkliteProgram(uint16_t version_word, bool pklite_entry = true);
 // DIET's header for an era of versions: its marks and the code sequence at the era's offsets.
-Bytes DietProgram(const formats::DietEra& era);
+Bytes DietProgram(const DietEra& era);
 // TINYPROG's header with the version byte.
 Bytes TinyprogProgram(uint8_t version_byte);
 // WWPACK's header.
 Bytes WwpackProgram();
 // A DOS stub pointing at a plausible new-executable header of the kind (kNe, kPe, kLe, kLx) at
 // `header_at`.
-Bytes NewExeProgram(formats::Kind kind, uint32_t header_at = 0x80);
+Bytes NewExeProgram(Kind kind, uint32_t header_at = 0x80);
 // LZEXE's layout as its own decompressor has it: the tag, the data block, and the entry code at
 // the entry point or one byte behind it.
 Bytes LzexeLayoutProgram(std::string_view tag, bool code_behind_entry);
@@ -68,7 +68,7 @@ struct NamedFixture {
 std::vector<NamedFixture> KindFixtures();
 
 // A whole file in memory, as identification reads it.
-class MemoryBytes final : public formats::FileBytes {
+class MemoryBytes final : public FileBytes {
  public:
   explicit MemoryBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   uint64_t size() const override { return bytes_.size(); }
@@ -78,4 +78,4 @@ class MemoryBytes final : public formats::FileBytes {
   std::span<const uint8_t> bytes_;
 };
 
-}  // namespace formatstest
+}  // namespace formats::test

@@ -14,10 +14,24 @@
 #include "formats/new_executable.h"
 #include "tests/formats/format_fixtures.h"
 
-namespace formatstest {
+namespace formats {
 namespace {
 
-using formats::Kind;
+using test::Bytes;
+using test::DietProgram;
+using test::ExepackProgram;
+using test::LzexeLayoutProgram;
+using test::MzProgram;
+using test::NewExeProgram;
+using test::OwnLzexe090;
+using test::OwnLzexe091;
+using test::PkliteProgram;
+using test::Put;
+using test::PutDword;
+using test::PutWord;
+using test::TinyprogProgram;
+using test::WwpackProgram;
+
 using namespace std::string_view_literals;
 
 // The bytes of NewExeProgram's file behind the 80h bytes its stub declares: an overlay for any
@@ -33,16 +47,16 @@ struct Case {
   uint64_t overlay = 0;
 };
 
-formats::Identity IdentityOf(const Bytes& bytes) {
-  MemoryBytes file(bytes);
-  return formats::Identify(file);
+Identity IdentityOf(const Bytes& bytes) {
+  test::MemoryBytes file(bytes);
+  return Identify(file);
 }
 
 void ExpectCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const formats::Identity identity = IdentityOf(c.bytes);
-    EXPECT_EQ(formats::KindName(identity.kind), formats::KindName(c.kind));
+    const Identity identity = IdentityOf(c.bytes);
+    EXPECT_EQ(KindName(identity.kind), KindName(c.kind));
     EXPECT_EQ(identity.version, c.version);
     EXPECT_EQ(identity.flags, c.flags);
     EXPECT_EQ(identity.overlay, c.overlay);
@@ -97,7 +111,7 @@ TEST(Identify, LzexeAndPklite) {
        .bytes = PkliteProgram(0x1201),
        .kind = Kind::kPklite,
        .version = "2.01",
-       .flags = formats::kFlagExtra},
+       .flags = kFlagExtra},
       {.name = "PKLITE 1.12, bit 2000h is no flag",
        .bytes = PkliteProgram(0x210C),
        .kind = Kind::kPklite,
@@ -117,19 +131,19 @@ TEST(Identify, OtherPackers) {
       {.name = "EXEPACK 16-byte block", .bytes = ExepackProgram(false), .kind = Kind::kExepack},
       {.name = "EXEPACK 18-byte block", .bytes = ExepackProgram(true), .kind = Kind::kExepack},
       {.name = "DIET 1.00",
-       .bytes = DietProgram(formats::kDietEras[0]),
+       .bytes = DietProgram(kDietEras[0]),
        .kind = Kind::kDiet,
        .version = "1.00"},
       {.name = "DIET 1.02b-1.20",
-       .bytes = DietProgram(formats::kDietEras[1]),
+       .bytes = DietProgram(kDietEras[1]),
        .kind = Kind::kDiet,
        .version = "1.02b-1.20"},
       {.name = "DIET 1.44",
-       .bytes = DietProgram(formats::kDietEras[2]),
+       .bytes = DietProgram(kDietEras[2]),
        .kind = Kind::kDiet,
        .version = "1.44"},
       {.name = "DIET 1.45f",
-       .bytes = DietProgram(formats::kDietEras[3]),
+       .bytes = DietProgram(kDietEras[3]),
        .kind = Kind::kDiet,
        .version = "1.45f"},
       {.name = "TINYPROG 1990",
@@ -171,10 +185,10 @@ TEST(Identify, NewExecutablesAndOtherFiles) {
 
 // The marks short of a layout, and what they tell of the version; marks that are almost right.
 TEST(Identify, MarksAndTheirVersions) {
-  const formats::DietEra& era120 = formats::kDietEras[1];
+  const DietEra& era120 = kDietEras[1];
   Bytes diet_marks = DietProgram(era120);
-  Put(diet_marks, era120.code_at, std::string(formats::kDietCode.size(), '\0'));
-  Bytes diet_code_moved = DietProgram(formats::kDietEras[0]);
+  Put(diet_marks, era120.code_at, std::string(kDietCode.size(), '\0'));
+  Bytes diet_code_moved = DietProgram(kDietEras[0]);
   PutWord(diet_code_moved, 0x14, 0);  // the 1.00 code sequence without 1.00's entry IP
   Bytes tinyprog_one_tag = TinyprogProgram(0xC3);
   Put(tinyprog_one_tag, 0x28, "tz"sv);
@@ -215,9 +229,9 @@ TEST(Identify, MarksAndTheirVersions) {
 TEST(Identify, AlteredLzexeTag) {
   const Bytes own = OwnLzexe091(3000);
   Bytes broken_block = LzexeLayoutProgram("RJSX", false);
-  PutWord(broken_block, 32 + 8 * 16 + offsetof(formats::LzexeDataBlock, stub_bytes), 0x0010);
+  PutWord(broken_block, 32 + 8 * 16 + offsetof(LzexeDataBlock, stub_bytes), 0x0010);
   Bytes block_only = LzexeLayoutProgram("RJSX", false);
-  Put(block_only, 32 + 8 * 16 + formats::kLzexeEntryIp091, "\x90\x90"sv);
+  Put(block_only, 32 + 8 * 16 + kLzexeEntryIp091, "\x90\x90"sv);
   Bytes moved_cs = With(own, 0x1C, "RJSX");
   PutWord(moved_cs, 0x16, static_cast<uint16_t>(own[0x16] + 1));
   ExpectCases({
@@ -259,7 +273,7 @@ TEST(Identify, StrongerEvidenceWins) {
   PutWord(pklite_tag_and_ne, 0x14, 0);  // not PKLITE's entry point
   PutWord(pklite_tag_and_ne, 0x16, 0);
   Bytes diet_code_and_pe = NewExeProgram(Kind::kPe);
-  Put(diet_code_and_pe, formats::kDietEras[2].code_at, formats::kDietCode);
+  Put(diet_code_and_pe, kDietEras[2].code_at, kDietCode);
   ExpectCases({
       {.name = "PKLITE's layout over NE",
        .bytes = pklite_and_ne,
@@ -294,7 +308,7 @@ TEST(Identify, OffsetsPastTheEnd) {
       {.name = "header past the end",
        .bytes = header_past_end,
        .kind = Kind::kPlain,
-       .flags = formats::kFlagTruncated},
+       .flags = kFlagTruncated},
       {.name = "LZEXE's segment past the end",
        .bytes = lzexe_segment_past_end,
        .kind = Kind::kLzexe,
@@ -310,7 +324,7 @@ TEST(Identify, OffsetsPastTheEnd) {
       {.name = "file too short for the offset",
        .bytes = Cut(pe, 0x3E),
        .kind = Kind::kPlain,
-       .flags = formats::kFlagTruncated},
+       .flags = kFlagTruncated},
       {.name = "new-executable offset inside the header",
        .bytes = lfanew_in_header,
        .kind = Kind::kPlain,
@@ -339,7 +353,7 @@ TEST(Identify, SmallFilesAndSizes) {
       {.name = "31 bytes with LZEXE's tag cut",
        .bytes = Cut(With(MzProgram({.declared = 32}), 0x1C, "LZ09"), 31),
        .kind = Kind::kPlain,
-       .flags = formats::kFlagTruncated},
+       .flags = kFlagTruncated},
       {.name = "no pages",
        .bytes = WithWord(MzProgram({.declared = 600}), 4, 0),
        .kind = Kind::kPlain},
@@ -350,4 +364,4 @@ TEST(Identify, SmallFilesAndSizes) {
 }
 
 }  // namespace
-}  // namespace formatstest
+}  // namespace formats

@@ -103,9 +103,10 @@ std::vector<Sample> Samples() {
   Bytes periodic;
   for (int i = 0; i < 30000; ++i)
     periodic.push_back(static_cast<uint8_t>("0123456789abcdefghijklmnopq"[i % 27]));
-  Bytes mixed = lztest::RandomBytes(90000, 7);  // more than 64 KiB of stream: SI renormalises
-  mixed.resize(200000, 0);                      // then a long zero run: DI renormalises
-  Bytes far_repeats = lztest::RandomBytes(6000, 3);
+  Bytes mixed =
+      lzformat::test::RandomBytes(90000, 7);  // more than 64 KiB of stream: SI renormalises
+  mixed.resize(200000, 0);                    // then a long zero run: DI renormalises
+  Bytes far_repeats = lzformat::test::RandomBytes(6000, 3);
   far_repeats.insert(far_repeats.end(), far_repeats.begin(), far_repeats.begin() + 6000);
   return {
       {"empty", {}},
@@ -116,7 +117,7 @@ std::vector<Sample> Samples() {
       {"periodic", periodic},
       {"random then zeros", mixed},
       {"repeats 6000 back", far_repeats},
-      {"synthetic program", lztest::SyntheticProgram(150000, 5).image},
+      {"synthetic program", lzformat::test::SyntheticProgram(150000, 5).image},
   };
 }
 
@@ -196,11 +197,11 @@ std::optional<Bytes> UnpackInPlace(const Bytes& stream, size_t output_size, size
 
 TEST(StreamTest, InPlaceMarginIsTheSmallestSafeShift) {
   Bytes zeros_then_noise(30000, 0);
-  const Bytes noise = lztest::RandomBytes(20000, 11);
+  const Bytes noise = lzformat::test::RandomBytes(20000, 11);
   zeros_then_noise.insert(zeros_then_noise.end(), noise.begin(), noise.end());
   for (const Sample& s :
        {Sample{"zeros then noise", zeros_then_noise}, Sample{"text", Text(kHandText)},
-        Sample{"program", lztest::SyntheticProgram(40000, 2).image}}) {
+        Sample{"program", lzformat::test::SyntheticProgram(40000, 2).image}}) {
     SCOPED_TRACE(s.name);
     const Bytes stream = EncodeStream(s.data, lzformat::Parse(s.data, lzformat::kShippedParse));
     const size_t margin = DecodeStream(stream, s.data.size()).in_place_margin;

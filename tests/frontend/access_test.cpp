@@ -9,12 +9,12 @@
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
 
-using namespace packdesk;
-
-namespace packdesk_test {
+namespace packdesk {
 namespace {
 
-using AccessTest = PackdeskTest;
+using test::Pad;
+
+using AccessTest = test::PackdeskTest;
 
 const std::string kNote = " File attributes changed from read-only. ";
 
@@ -161,4 +161,4 @@ TEST_F(AccessTest, ExactSpellingChoosesAmongCaseTwins) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

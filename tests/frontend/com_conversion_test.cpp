@@ -6,10 +6,16 @@
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
 
-using namespace packdesk;
-
-namespace packdesk_test {
+namespace packdesk {
 namespace {
+
+using test::Child;
+using test::kKeyEsc;
+using test::kKeyLowerY;
+using test::kKeyY;
+using test::PackdeskTest;
+using test::Pad;
+using test::Screenshot;
 
 using ComTest = PackdeskTest;
 
@@ -25,7 +31,7 @@ Child Converter(PackdeskTest* test, const std::string& exe = "PROG.EXE") {
 }
 
 Child Compressor(PackdeskTest* test, const std::string& exe = "PROG.EXE") {
-  return Child{.lines = {SizeLine("540", "400"), GainLine("140", "(25%)")},
+  return Child{.lines = {test::SizeLine("540", "400"), test::GainLine("140", "(25%)")},
                .reads = 2,
                .act = [test, exe] { test->WriteFile(exe, "MZ compressed"); }};
 }
@@ -54,7 +60,7 @@ TEST_F(ComTest, ConvertsDatesAndCompresses) {
   EXPECT_EQ(explanation->Attr(13, 27), 12);
 
   ASSERT_EQ(launched.size(), 2u);
-  const Launched& convert = launched[0];
+  const test::Launched& convert = launched[0];
   EXPECT_EQ(convert.tail, "/C COMTOEXE PROG.COM PROG.EXE");
   EXPECT_TRUE(convert.keys_read.empty());  // nothing is stuffed for the converter
   EXPECT_EQ(convert.Row(1), Pad(" CONVERT PROG.COM with COMTOEXE ", 80));
@@ -153,12 +159,12 @@ TEST_F(ComExeTest, EveryKindOfKey) {
   const std::vector<KeyCase> cases = {
       {"Y", {}, {kKeyY}, true},
       {"y", {}, {kKeyLowerY}, true},
-      {"N", {}, {kKeyN}, false},
-      {"n", {}, {kKeyLowerN}, false},
+      {"N", {}, {test::kKeyN}, false},
+      {"n", {}, {test::kKeyLowerN}, false},
       {"Esc", {}, {kKeyEsc}, false},
       {"Enter, space, F1, a letter, then Y",
        {},
-       {kKeyEnter, kKeySpace, kKeyF1, kKeyA, kKeyY},
+       {test::kKeyEnter, test::kKeySpace, test::kKeyF1, test::kKeyA, kKeyY},
        true},
       {"y typed while the converter ran answers at once", {kKeyLowerY}, {}, true},
   };
@@ -267,4 +273,4 @@ TEST_F(ComExeTest, ExistingExeFileRefusesTheConversion) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

@@ -4,10 +4,16 @@
 
 #include "packdesk_fixture.h"
 
-namespace packdesk_test {
+namespace packdesk {
 namespace {
 
-using SummaryTest = PackdeskTest;
+using test::Child;
+using test::GainLine;
+using test::kNotWorthItLine;
+using test::Pad;
+using test::SizeLine;
+
+using SummaryTest = test::PackdeskTest;
 
 // The message box as it stands on rows 9 to 19, columns 24 to 75 (frame: code page 437 ╓ ╖ ╙ ╜
 // ─ ║), with the inside given as text from column 25.
@@ -104,4 +110,4 @@ TEST_F(SummaryTest, Attributes) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

@@ -6,12 +6,16 @@
 #include "frontend/program_state.h"
 #include "packdesk_fixture.h"
 
-using namespace packdesk;
-
-namespace packdesk_test {
+namespace packdesk {
 namespace {
 
-using ScanTest = PackdeskTest;
+using test::GainLine;
+using test::kExepackLine;
+using test::kNotWorthItLine;
+using test::OverlayLine;
+using test::SizeLine;
+
+using ScanTest = test::PackdeskTest;
 
 enum class Outcome { kSummary, kMessage, kDialog };
 
@@ -25,7 +29,7 @@ struct ScanCase {
   std::string counted = {}, expected = {};  // for the overlay dialog
 };
 
-const std::string kAlready = kAlreadyCompressedLine;
+const std::string kAlready = test::kAlreadyCompressedLine;
 const std::string kNotFound = "Fichier non trouv\x82 : PROG.EXE";
 const std::string kNotExe = "PROG.EXE n'est pas un fichier .EXE.";
 const std::string kSizes = SizeLine("12345", "6789");
@@ -182,7 +186,7 @@ TEST_F(ScanTest, PhrasesAndTheirPrecedence) {
     SCOPED_TRACE(c.name);
     Fresh();
     WriteFile("PROG.EXE", "MZ");
-    Children({Child{.rows = c.rows, .typed = {kKeyEsc}}});
+    Children({test::Child{.rows = c.rows, .typed = {test::kKeyEsc}}});
     int status = Run(" PROG");
     EXPECT_EQ(BeforeSizeText, c.before);
     // The summary right-justifies these two; the blanks it puts in front are not the scan's.
@@ -216,4 +220,4 @@ TEST_F(ScanTest, PhrasesAndTheirPrecedence) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

@@ -15,10 +15,12 @@
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
 
-using namespace packdesk;
-
-namespace packdesk_test {
+namespace packdesk {
 namespace {
+
+using test::Child;
+using test::PackdeskTest;
+using test::Pad;
 
 using DecompressTest = PackdeskTest;
 
@@ -333,4 +335,4 @@ TEST_F(DecompressTest, FailedSwapPutsTheProgramBack) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

@@ -9,10 +9,23 @@
 #include "packdesk_fixture.h"
 #include "pc/dos/directory.h"
 
-using namespace packdesk;
-
-namespace packdesk_test {
+namespace packdesk {
 namespace {
+
+using test::Child;
+using test::kExepackLine;
+using test::kKeyEsc;
+using test::kKeyLowerY;
+using test::kKeyN;
+using test::kKeyY;
+using test::kStuffedEnter;
+using test::kStuffedN;
+using test::Launched;
+using test::OverlayLine;
+using test::PackdeskTest;
+using test::Pad;
+using test::Screenshot;
+using test::SizeLine;
 
 using ExepackTest = PackdeskTest;
 
@@ -50,9 +63,11 @@ TEST_F(ExepackTest, EveryKindOfKey) {
       {"Y", {kKeyY}, " UNPACK "},
       {"y", {kKeyLowerY}, " UNPACK "},
       {"N", {kKeyN}, " DON'T UNPACK "},
-      {"n", {kKeyLowerN}, " DON'T UNPACK "},
-      {"Enter, space, F1, then Esc", {kKeyEnter, kKeySpace, kKeyF1, kKeyEsc}, " QUIT "},
-      {"a letter, then y", {kKeyA, kKeyLowerY}, " UNPACK "},
+      {"n", {test::kKeyLowerN}, " DON'T UNPACK "},
+      {"Enter, space, F1, then Esc",
+       {test::kKeyEnter, test::kKeySpace, test::kKeyF1, kKeyEsc},
+       " QUIT "},
+      {"a letter, then y", {test::kKeyA, kKeyLowerY}, " UNPACK "},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,7 +76,7 @@ TEST_F(ExepackTest, EveryKindOfKey) {
     SetStamp("PROG.EXE", 1990, 12, 24, 18, 0, 10);
     std::string stamp_when_compressed;
     Child compressor{
-        .lines = {SizeLine("30", "25"), GainLine("5", "(16%)")}, .reads = 2, .act = [&] {
+        .lines = {SizeLine("30", "25"), test::GainLine("5", "(16%)")}, .reads = 2, .act = [&] {
           stamp_when_compressed = Stamp("PROG.EXE");
           WriteFile("PROG.EXE", "MZ compressed");
         }};
@@ -310,4 +325,4 @@ TEST_F(ExepackTest, ReadOnlyNoteOnlyOnTheFirstCompressionScreen) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

@@ -7,12 +7,8 @@
 
 #include <string>
 
-namespace packdesk_test {
+namespace packdesk {
 namespace {
-
-using packdesk::FittedLine;
-using packdesk::Name;
-using packdesk::ShortenedName;
 
 TEST(FittedLine, NamesAreShortenedInTheMiddle) {
   const struct {
@@ -48,4 +44,4 @@ TEST(FittedLine, FixedWordsStayAndTheNamesShareTheRest) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

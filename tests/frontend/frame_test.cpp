@@ -5,10 +5,18 @@
 
 #include "packdesk_fixture.h"
 
-namespace packdesk_test {
+namespace packdesk {
 namespace {
 
-using ClosingTest = PackdeskTest;
+using test::Child;
+using test::GainLine;
+using test::kAlreadyCompressedLine;
+using test::kKeyA;
+using test::kKeyF1;
+using test::kKeySpace;
+using test::SizeLine;
+
+using ClosingTest = test::PackdeskTest;
 
 TEST_F(ClosingTest, CompressedFileGetsTheOldDateAndTime) {
   WriteFile("PROG.EXE", "MZ uncompressed");
@@ -32,7 +40,8 @@ TEST_F(ClosingTest, CompressedFileGetsTheOldDateAndTime) {
 TEST_F(ClosingTest, DateIsRestoredAlsoWhenCompressionDidNotPay) {
   WriteFile("PROG.EXE", "MZ");
   SetStamp("PROG.EXE", 2001, 1, 2, 0, 0, 0);
-  Children({Child{.lines = {kNotWorthItLine}, .act = [this] { WriteFile("PROG.EXE", "MZ2"); }}});
+  Children(
+      {Child{.lines = {test::kNotWorthItLine}, .act = [this] { WriteFile("PROG.EXE", "MZ2"); }}});
   EXPECT_EQ(Run(" PROG"), 3);
   EXPECT_EQ(Stamp("PROG.EXE"), "2001-01-02 00:00:00");
 }
@@ -105,4 +114,4 @@ TEST_F(ClosingTest, OneKeyAfterTheRunAndOneAtTheEndAreTakenAway) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

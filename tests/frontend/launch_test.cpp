@@ -8,23 +8,24 @@
 #include "packdesk_fixture.h"
 #include "pc/program.h"
 
-using namespace packdesk;
-
-namespace packdesk_test {
+namespace packdesk {
 namespace {
 
-using LaunchTest = PackdeskTest;
+using test::Child;
+using test::Pad;
+
+using LaunchTest = test::PackdeskTest;
 
 TEST_F(LaunchTest, CompressorFindsOAndEnterAndTheCursorOnRow4) {
   WriteFile("PROG.EXE", "MZ");
-  host.Press(kKeyA);  // typed before the start: the stuffed keys replace it
+  host.Press(test::kKeyA);  // typed before the start: the stuffed keys replace it
   Children({Child{.reads = 3}});
   EXPECT_EQ(Run(" PROG"), 7);  // the stand-in compressor reports no sizes
   ASSERT_EQ(launched.size(), 1u);
-  const Launched& run = launched[0];
+  const test::Launched& run = launched[0];
   EXPECT_EQ(run.program, "\\COMMAND.COM");
   EXPECT_EQ(run.tail, "/C LZEXE PROG.EXE");
-  EXPECT_EQ(run.keys_read, (std::vector<uint16_t>{kStuffedO, kStuffedEnter}));
+  EXPECT_EQ(run.keys_read, (std::vector<uint16_t>{test::kStuffedO, test::kStuffedEnter}));
   EXPECT_EQ(run.cursor_row, 4);
   EXPECT_EQ(run.cursor_col, 1);
   EXPECT_FALSE(run.cursor_visible);
@@ -94,4 +95,4 @@ TEST_F(LaunchTest, CommandTextOfMoreThan8189CharactersIsNotRun) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-using namespace packdesk;
-
+namespace packdesk {
 namespace {
 
 struct SplitCase {
@@ -104,3 +103,4 @@ TEST(Newparse, StopsWhenTheArrayIsFull) {
 }
 
 }  // namespace
+}  // namespace packdesk

@@ -6,12 +6,23 @@
 #include "frontend/program_state.h"
 #include "packdesk_fixture.h"
 
-using namespace packdesk;
-
-namespace packdesk_test {
+namespace packdesk {
 namespace {
 
-using OverlayTest = PackdeskTest;
+using test::Child;
+using test::kKeyA;
+using test::kKeyEsc;
+using test::kKeyF1;
+using test::kKeyLowerN;
+using test::kKeyLowerY;
+using test::kKeyN;
+using test::kKeySpace;
+using test::kKeyY;
+using test::OverlayLine;
+using test::Pad;
+using test::Screenshot;
+
+using OverlayTest = test::PackdeskTest;
 
 const std::string kPrompt = "Should I stop? (Y/N):  ";
 
@@ -23,7 +34,8 @@ Child OverlayRun(int reads = 2, std::vector<uint16_t> typed = {}) {
 }
 
 Child CompressingRun() {
-  return Child{.lines = {SizeLine("70000", "41000"), GainLine("29000", "(41%)")}, .reads = 2};
+  return Child{.lines = {test::SizeLine("70000", "41000"), test::GainLine("29000", "(41%)")},
+               .reads = 2};
 }
 
 // True when `cells` shows the first few characters of `text` and blanks after them, as the
@@ -48,7 +60,7 @@ TEST_F(OverlayTest, EveryKindOfKey) {
       {"Esc", {kKeyEsc}, false},
       {"N", {kKeyN}, true},
       {"n", {kKeyLowerN}, true},
-      {"Enter, then Esc", {kKeyEnter, kKeyEsc}, false},
+      {"Enter, then Esc", {test::kKeyEnter, kKeyEsc}, false},
       {"space, then N", {kKeySpace, kKeyN}, true},
       {"F1 and a letter, then y", {kKeyF1, kKeyA, kKeyLowerY}, false},
   };
@@ -86,7 +98,8 @@ TEST_F(OverlayTest, EveryKindOfKey) {
     if (c.goes_on) {
       ASSERT_EQ(launched.size(), 2u);
       EXPECT_EQ(launched[1].tail, "/C LZEXE PROG.EXE");
-      EXPECT_EQ(launched[1].keys_read, (std::vector<uint16_t>{kStuffedN, kStuffedEnter}));
+      EXPECT_EQ(launched[1].keys_read,
+                (std::vector<uint16_t>{test::kStuffedN, test::kStuffedEnter}));
       EXPECT_EQ(launched[1].Row(1), Pad(" COMPRESS PROG.EXE ", 80));
       EXPECT_FALSE(launched[1].cursor_visible);  // the prompt did not change the visibility
       EXPECT_EQ(Text(14, 27, 33), "  After compression:  41000 bytes");
@@ -144,4 +157,4 @@ TEST_F(OverlayTest, SecondRunPassesTheOverlayRowBy) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

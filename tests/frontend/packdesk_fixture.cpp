@@ -18,9 +18,7 @@
 #include "pc/hw/bda.h"
 #include "pc/program.h"
 
-using namespace packdesk;
-
-namespace packdesk_test {
+namespace packdesk::test {
 
 PackdeskTest* PackdeskTest::current_ = nullptr;
 
@@ -255,4 +253,4 @@ std::string Pad(const std::string& text, size_t length) {
   return padded;
 }
 
-}  // namespace packdesk_test
+}  // namespace packdesk::test

@@ -20,7 +20,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/virtual_host.h"
 
-namespace packdesk_test {
+namespace packdesk::test {
 
 // Keys as the keyboard delivers them: scan code high, character low.
 inline constexpr uint16_t kKeyEsc = 0x011B;
@@ -72,7 +72,7 @@ struct Launched : Screenshot {
 // The test machine's host: keeps every screen the program showed before a service call, and
 // types the keys given for a prompt only once the program sits waiting for a key with an empty
 // type-ahead buffer and an unchanged screen, as a user who reads the prompt first would.
-class TestHost : public pc::VirtualHost {
+class TestHost : public pc::test::VirtualHost {
  public:
   std::optional<pc::KeyStroke> NextKey(int wait_ms) override;
 
@@ -153,4 +153,4 @@ inline const std::string kNotWorthItLine = "La compression n'est pas assez effic
 // Pads a text with blanks to a length.
 std::string Pad(const std::string& text, size_t length);
 
-}  // namespace packdesk_test
+}  // namespace packdesk::test

@@ -9,12 +9,10 @@
 #include "packdesk_fixture.h"
 #include "pc/exec/exec.h"
 
-using namespace packdesk;
-
-namespace packdesk_test {
+namespace packdesk {
 namespace {
 
-using RealChildTest = PackdeskTest;
+using RealChildTest = test::PackdeskTest;
 
 const std::string kCompressorScript =
     "#!/bin/sh\n"
@@ -46,4 +44,4 @@ TEST_F(RealChildTest, CompressorScriptOnTheSearchPath) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

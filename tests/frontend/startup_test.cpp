@@ -6,12 +6,12 @@
 #include "packdesk_fixture.h"
 #include "pc/hw/cpu.h"
 
-using namespace packdesk;
-
-namespace packdesk_test {
+namespace packdesk {
 namespace {
 
-using StartupTest = PackdeskTest;
+using test::Child;
+
+using StartupTest = test::PackdeskTest;
 
 struct CommandLineCase {
   std::string tail;
@@ -75,7 +75,7 @@ TEST_F(StartupTest, CommandLineChoosesNameAndWorkflow) {
     EXPECT_EQ(ComPosition, c.com_position);
     EXPECT_EQ(FileName, c.file_name);
     std::vector<std::string> commands;
-    for (const Launched& run : launched) commands.push_back(run.tail);
+    for (const test::Launched& run : launched) commands.push_back(run.tail);
     std::vector<std::string> expected;
     for (const std::string& command : c.commands) expected.push_back("/C " + command);
     EXPECT_EQ(commands, expected);
@@ -149,4 +149,4 @@ TEST_F(StartupTest, BreakDoesNotEndTheRun) {
 }
 
 }  // namespace
-}  // namespace packdesk_test
+}  // namespace packdesk

@@ -7,26 +7,27 @@
 #include <string>
 #include <vector>
 
+namespace hostopts {
 namespace {
 
-const std::vector<hostopts::LongOption> kKnown = {{"recursive", false}, {"format", true}};
+const std::vector<LongOption> kKnown = {{"recursive", false}, {"format", true}};
 
-hostopts::CommandLine Parse(std::vector<const char*> args) {
+CommandLine Parse(std::vector<const char*> args) {
   args.insert(args.begin(), "prog");
-  return hostopts::ParseLongOptions(static_cast<int>(args.size()), args.data(), kKnown);
+  return ParseLongOptions(static_cast<int>(args.size()), args.data(), kKnown);
 }
 
 // The options found as "name" or "name=value", space-separated.
-std::string Options(const hostopts::CommandLine& line) {
+std::string Options(const CommandLine& line) {
   std::string text;
-  for (const hostopts::FoundOption& option : line.options) {
+  for (const FoundOption& option : line.options) {
     if (!text.empty()) text += ' ';
     text += std::string(option.name) + (option.value.empty() ? "" : "=" + option.value);
   }
   return text;
 }
 
-std::string Words(const hostopts::CommandLine& line) {
+std::string Words(const CommandLine& line) {
   std::string text;
   for (const std::string& word : line.words) text += (text.empty() ? "" : " ") + word;
   return text;
@@ -60,7 +61,7 @@ TEST(LongOptions, TakenApartFromTheOtherWords) {
     std::string shown;
     for (const char* a : c.args) shown += std::string(a) + " ";
     SCOPED_TRACE(shown);
-    hostopts::CommandLine line = Parse(c.args);
+    CommandLine line = Parse(c.args);
     EXPECT_EQ(line.error, "");
     EXPECT_EQ(Options(line), c.options);
     EXPECT_EQ(Words(line), c.words);
@@ -88,11 +89,12 @@ TEST(LongOptions, MalformedOptionsAreErrors) {
 }
 
 TEST(LongOptions, FindGivesTheLastValue) {
-  hostopts::CommandLine line = Parse({"--format=tsv", "x", "--format=json"});
+  CommandLine line = Parse({"--format=tsv", "x", "--format=json"});
   std::string value;
-  EXPECT_TRUE(hostopts::FindOption(line, "format", &value));
+  EXPECT_TRUE(FindOption(line, "format", &value));
   EXPECT_EQ(value, "json");
-  EXPECT_FALSE(hostopts::FindOption(line, "recursive"));
+  EXPECT_FALSE(FindOption(line, "recursive"));
 }
 
 }  // namespace
+}  // namespace hostopts

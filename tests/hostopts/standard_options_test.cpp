@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+namespace hostopts {
 namespace {
 
 struct WordsCase {
@@ -36,8 +37,8 @@ TEST(StandardOptions, WordsThatReachTheProgram) {
     SCOPED_TRACE(line);
     g_seen.clear();
     argv.push_back(nullptr);
-    int status = hostopts::RunWithStandardOptions(
-        static_cast<int>(argv.size() - 1), const_cast<char**>(argv.data()), "prog", "", &Record);
+    int status = RunWithStandardOptions(static_cast<int>(argv.size() - 1),
+                                        const_cast<char**>(argv.data()), "prog", "", &Record);
     EXPECT_EQ(status, 5);
     EXPECT_EQ(g_seen, c.program);
   }
@@ -53,10 +54,10 @@ TEST(StandardOptions, UnknownOptionsAreRefused) {
     SCOPED_TRACE(args.front());
     g_seen.clear();
     argv.push_back(nullptr);
-    int status = hostopts::RunWithStandardOptions(static_cast<int>(argv.size() - 1),
-                                                  const_cast<char**>(argv.data()), "prog",
-                                                  "Usage: prog NAME\n\nmore", &Record);
-    EXPECT_EQ(status, hostopts::kCommandLineRefused);
+    int status =
+        RunWithStandardOptions(static_cast<int>(argv.size() - 1), const_cast<char**>(argv.data()),
+                               "prog", "Usage: prog NAME\n\nmore", &Record);
+    EXPECT_EQ(status, kCommandLineRefused);
     EXPECT_TRUE(g_seen.empty());
   }
 }
@@ -74,12 +75,11 @@ TEST(StandardOptions, AnsweredWithoutRunningTheProgram) {
   for (const AnswerCase& c : cases) {
     std::vector<const char*> argv = {"prog"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    hostopts::CommandLine line =
-        hostopts::ParseLongOptions(static_cast<int>(argv.size()), argv.data(),
-                                   hostopts::WithStandardOptions(), hostopts::UnknownOption::kWord);
+    CommandLine line = ParseLongOptions(static_cast<int>(argv.size()), argv.data(),
+                                        WithStandardOptions(), UnknownOption::kWord);
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(hostopts::AnswerStandardOptions(line, "prog", "the help\n", out), 0);
+    EXPECT_EQ(AnswerStandardOptions(line, "prog", "the help\n", out), 0);
     std::rewind(out);
     char buffer[256] = {};
     size_t n = std::fread(buffer, 1, sizeof buffer, out);
@@ -91,12 +91,12 @@ TEST(StandardOptions, AnsweredWithoutRunningTheProgram) {
 // An answer that standard output does not take ends with 74, not with success.
 TEST(StandardOptions, UnwrittenAnswerIsAFailure) {
   std::vector<const char*> argv = {"prog", "--version"};
-  hostopts::CommandLine line = hostopts::ParseLongOptions(
-      2, argv.data(), hostopts::WithStandardOptions(), hostopts::UnknownOption::kWord);
+  CommandLine line = ParseLongOptions(2, argv.data(), WithStandardOptions(), UnknownOption::kWord);
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  EXPECT_EQ(hostopts::AnswerStandardOptions(line, "prog", "", full), 74);
+  EXPECT_EQ(AnswerStandardOptions(line, "prog", "", full), 74);
   std::fclose(full);
 }
 
 }  // namespace
+}  // namespace hostopts

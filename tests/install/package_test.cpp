@@ -21,7 +21,7 @@
 #include "session.h"
 #include "terminal.h"
 
-namespace install {
+namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,9 +37,9 @@ struct Unpacked {
   std::string root;
 };
 
-e2e::HeadlessRun RunTool(const std::vector<std::string>& argv, const std::string& dir,
-                         const std::map<std::string, std::string>& env = {}) {
-  return e2e::RunHeadless(argv, dir, env, "", 60s);
+HeadlessRun RunTool(const std::vector<std::string>& argv, const std::string& dir,
+                    const std::map<std::string, std::string>& env = {}) {
+  return RunHeadless(argv, dir, env, "", 60s);
 }
 
 const Unpacked& Package() {
@@ -119,7 +119,7 @@ TEST(Package, HoldsEveryFileWhereTheLayoutSays) {
 
 // The control file's fields by name; a continuation line joins its field's value after a newline.
 std::map<std::string, std::string> ControlFields(const std::string& deb) {
-  const e2e::HeadlessRun fields = RunTool({DPKG_DEB, "-f", deb}, "/");
+  const HeadlessRun fields = RunTool({DPKG_DEB, "-f", deb}, "/");
   EXPECT_EQ(fields.status, 0) << fields.err;
   std::map<std::string, std::string> control;
   std::string name;
@@ -160,7 +160,7 @@ TEST(Package, ControlFieldsNameThePackageItsMaintainerAndItsPlace) {
 // Errors and warnings fail; the tags the package overrides come with their reasons, and an
 // override that no tag uses any more is reported too.
 TEST(Package, LintianFindsNoErrorNorWarning) {
-  const e2e::HeadlessRun run =
+  const HeadlessRun run =
       RunTool({LINTIAN, "--fail-on", "error,warning", "--display-info", Package().deb}, "/");
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   for (const char* tag : {"unused-override", "mismatched-override"}) {
@@ -199,7 +199,7 @@ TEST(Package, CopyrightFileCarriesTheLicenceOfTheSource) {
 }
 
 TEST(Package, ChangelogTellsOfThisVersionByTheMaintainer) {
-  const e2e::HeadlessRun run =
+  const HeadlessRun run =
       RunTool({GZIP, "-dc", Package().root + "/usr/share/doc/packdesk/changelog.gz"}, "/");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.out.starts_with("packdesk (" PACKDESK_VERSION ") unstable; urgency=medium\n"))
@@ -240,7 +240,7 @@ TEST(Package, CompressedFilesCarryNeitherNameNorTime) {
 class FromTheRoot : public ::testing::Test {
  protected:
   std::string Bin() const { return Package().root + "/usr/bin"; }
-  e2e::HeadlessRun Packdesk(const std::string& program, const std::string& path) {
+  HeadlessRun Packdesk(const std::string& program, const std::string& path) {
     return RunTool({program, "prog"}, work_.path(),
                    {{"PATH", path + ":/usr/bin:/bin"}, {"COMSPEC", ""}, {"NO_COLOR", ""}});
   }
@@ -253,16 +253,16 @@ class FromTheRoot : public ::testing::Test {
 };
 
 TEST_F(FromTheRoot, PackdeskWithoutANameShowsItsUsage) {
-  const e2e::HeadlessRun run = RunTool({Bin() + "/packdesk"}, work_.path());
+  const HeadlessRun run = RunTool({Bin() + "/packdesk"}, work_.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Syntax:  PACKDESK"), std::string::npos) << run.out;
 }
 
 TEST_F(FromTheRoot, PackdeskCompressesThroughItsInterpreterInLibexec) {
   Prog();
-  const e2e::HeadlessRun run = Packdesk(Bin() + "/packdesk", Bin());
+  const HeadlessRun run = Packdesk(Bin() + "/packdesk", Bin());
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(e2e::Signature(work_.File("PROG.EXE")), "LZ91") << run.out;
+  EXPECT_EQ(Signature(work_.File("PROG.EXE")), "LZ91") << run.out;
 }
 
 // A packdesk with no interpreter beside it nor in its libexec does not take one from the search
@@ -272,18 +272,17 @@ TEST_F(FromTheRoot, InterpreterIsNeverTakenFromTheSearchPath) {
   testsupport::ScratchDir alone;
   fs::copy_file(Bin() + "/packdesk", alone.File("packdesk"));
   const std::string path = Package().root + "/usr/libexec/packdesk:" + Bin();
-  const e2e::HeadlessRun run = Packdesk(alone.File("packdesk"), path);
+  const HeadlessRun run = Packdesk(alone.File("packdesk"), path);
   EXPECT_NE(run.status, 0) << run.out;
   EXPECT_EQ(work_.Read("PROG.EXE"), before) << run.out;
 }
 
 TEST(Package, ManualPagesRenderWithoutWarnings) {
-  for (const std::string& page : e2e::InstalledPrograms()) {
+  for (const std::string& page : InstalledPrograms()) {
     SCOPED_TRACE(page);
     const std::string file = Package().root + "/usr/share/man/man1/" + page + ".1.gz";
-    const e2e::HeadlessRun run =
-        RunTool({MAN, "--warnings", "-E", "UTF-8", "-P", "cat", "-l", file}, "/",
-                {{"LC_ALL", "C.UTF-8"}, {"MANWIDTH", "80"}});
+    const HeadlessRun run = RunTool({MAN, "--warnings", "-E", "UTF-8", "-P", "cat", "-l", file},
+                                    "/", {{"LC_ALL", "C.UTF-8"}, {"MANWIDTH", "80"}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("EXIT STATUS"), std::string::npos) << run.out;
@@ -293,20 +292,20 @@ TEST(Package, ManualPagesRenderWithoutWarnings) {
 // The loader sources the completion file named after the program being completed; each one
 // installed completes its own program (tests/completion tests what the completion offers).
 TEST(Package, EachProgramsCompletionFileCompletesIt) {
-  for (const std::string& program : e2e::InstalledPrograms()) {
+  for (const std::string& program : InstalledPrograms()) {
     const std::string file = Package().root + "/usr/share/bash-completion/completions/" + program;
-    const e2e::HeadlessRun run = RunTool({BASH, "--norc", "--noprofile", "-c",
-                                          R"sh(source "$0" || exit 1
+    const HeadlessRun run = RunTool({BASH, "--norc", "--noprofile", "-c",
+                                     R"sh(source "$0" || exit 1
 read -ra spec <<<"$(complete -p "$1")" || exit 1
 COMP_WORDS=("$1" --vers)
 COMP_CWORD=1
 "${spec[2]}"
 printf '%s\n' "${COMPREPLY[@]}")sh",
-                                          file, program},
-                                         "/");
+                                     file, program},
+                                    "/");
     EXPECT_EQ(run.out, "--version\n") << program << ": " << run.err;
   }
 }
 
 }  // namespace
-}  // namespace install
+}  // namespace e2e

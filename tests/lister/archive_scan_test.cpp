@@ -20,8 +20,10 @@
 #include "lister/exit_status.h"
 #include "lister_fixture.h"
 
-namespace listertest {
+namespace pakscan {
 namespace {
+
+using test::ReadFile;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -130,7 +132,7 @@ std::string LhaArchive(const std::vector<Member>& members) {
   return archive + '\0';
 }
 
-class ArchiveScanTest : public ListerTest {
+class ArchiveScanTest : public test::ListerTest {
  protected:
   struct Ended {
     int status = -1;
@@ -186,7 +188,7 @@ TEST_F(ArchiveScanTest, FormatsAndNesting) {
   expected += "sets/E.iso\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
   expected += "sets/F.LZH\tlzexe\t0.91\t64\t\t0\t\tGAME.EXE\n";
   const Ended formats = Run("--archives --recursive --format=tsv sets");
-  EXPECT_EQ(formats.status, pakscan::kScanAllRead) << formats.err;
+  EXPECT_EQ(formats.status, kScanAllRead) << formats.err;
   EXPECT_EQ(formats.out, expected);
 
   // A tar in a ZIP in a ZIP, and archives deeper than the limit left shut.
@@ -201,7 +203,7 @@ TEST_F(ArchiveScanTest, FormatsAndNesting) {
   }
   MakeFile("DEEP.ZIP", too_deep);
   const Ended deep = Run("--archives NEST.ZIP DEEP.ZIP");
-  EXPECT_EQ(deep.status, pakscan::kScanAllRead) << deep.err;
+  EXPECT_EQ(deep.status, kScanAllRead) << deep.err;
   EXPECT_EQ(deep.out,
             "NEST.ZIP\\>PLAIN.EXE: plain\n"
             "NEST.ZIP\\>level2.zip\\>x/level3.tar\\>IN/DEEP.EXE: lzexe 0.90\n"
@@ -212,7 +214,7 @@ TEST_F(ArchiveScanTest, FormatsAndNesting) {
 
   // Without --archives an archive is not opened, even when named.
   const Ended shut = Run("--recursive --format=tsv sets NEST.ZIP");
-  EXPECT_EQ(shut.status, pakscan::kScanAllRead);
+  EXPECT_EQ(shut.status, kScanAllRead);
   EXPECT_EQ(shut.out, "path\tkind\tversion\tsize\tflags\toverlay\treason\nNEST.ZIP\tnot-mz\t\t" +
                           std::to_string(nested.size()) + "\t\t0\t\n");
 }
@@ -224,7 +226,7 @@ TEST_F(ArchiveScanTest, HostileNamesAreData) {
   // ZIP names use slashes, and libarchive reads a backslash there as one; tar keeps it.
   MakeFile("H.tar", WriteArchive({archive_write_set_format_ustar}, {{"back\\slash.EXE", Exe("")}}));
   const Ended text = Run("--archives H.ZIP H.tar");
-  EXPECT_EQ(text.status, pakscan::kScanAllRead) << text.err;
+  EXPECT_EQ(text.status, kScanAllRead) << text.err;
   EXPECT_EQ(text.out,
             "H.ZIP\\>../../UP.EXE: lzexe 0.91\n"
             "H.ZIP\\>/etc/ABS.EXE: plain\n"
@@ -248,7 +250,7 @@ TEST_F(ArchiveScanTest, LargeMemberOfZeros) {
   constexpr uint64_t kBombBytes = uint64_t{2} << 30;
   MakeFile("BOMB.ZIP", WriteArchive(Zip(), {{"ZERO.EXE", "", kBombBytes}, {"AFTER.EXE", Exe("")}}));
   const Ended ended = Run("--archives BOMB.ZIP");
-  EXPECT_EQ(ended.status, pakscan::kScanAllRead) << ended.err;
+  EXPECT_EQ(ended.status, kScanAllRead) << ended.err;
   EXPECT_EQ(ended.out, "BOMB.ZIP\\>ZERO.EXE: not-mz\nBOMB.ZIP\\>AFTER.EXE: plain\n");
   EXPECT_LT(ended.seconds, 30.0);
   EXPECT_LT(ended.max_rss_kib, 64 * 1024);
@@ -271,7 +273,7 @@ TEST_F(ArchiveScanTest, MemberHashesAsTheFiles) {
            WriteArchive({archive_write_set_format_ustar, archive_write_add_filter_gzip}, members));
   const Ended files = Run("--hash --format=json --recursive files");
   const Ended archives = Run("--hash --format=json --archives SET.ZIP SET.tar.gz");
-  ASSERT_EQ(archives.status, pakscan::kScanAllRead) << archives.err;
+  ASSERT_EQ(archives.status, kScanAllRead) << archives.err;
   // The hash fields of each record, in order.
   auto hashes = [](const std::string& out) {
     std::vector<std::string> found;
@@ -303,7 +305,7 @@ TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {
   MakeFile("CUT.ZIP", zip.substr(0, zip.size() / 2));
   MakeFile("JUNK.ZIP", "this is not an archive at all");
   const Ended damaged = Run("--archives --format=tsv CUT.ZIP JUNK.ZIP");
-  EXPECT_EQ(damaged.status, pakscan::kScanSomeUnread);
+  EXPECT_EQ(damaged.status, kScanSomeUnread);
   EXPECT_TRUE(damaged.out.starts_with(kHeading + "CUT.ZIP\tlzexe\t0.91\t64\t\t0\t\tA.EXE\n"))
       << damaged.out;
   EXPECT_NE(damaged.out.find("\nJUNK.ZIP\terror\t\t0\t\t0\t"), std::string::npos) << damaged.out;
@@ -316,7 +318,7 @@ TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {
   const std::string seven = WriteArchive({archive_write_set_format_7zip}, {{"S.EXE", Exe("")}});
   MakeFile("SEVEN.ZIP", WriteArchive(Zip(), {{"in.7z", seven}, {"AFTER.EXE", Exe("")}}));
   const Ended inner_7z = Run("--archives --format=tsv SEVEN.ZIP");
-  EXPECT_EQ(inner_7z.status, pakscan::kScanSomeUnread);
+  EXPECT_EQ(inner_7z.status, kScanSomeUnread);
   EXPECT_EQ(inner_7z.out, kHeading +
                               "SEVEN.ZIP\terror\t\t0\t\t0\ta 7z archive inside another archive is "
                               "not read\tin.7z\n"
@@ -329,7 +331,7 @@ TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {
   if (locked.empty()) GTEST_SKIP() << "this libarchive cannot write an encrypted ZIP member";
   MakeFile("LOCKED.ZIP", WriteArchive(Zip(), {{"OPEN.EXE", Exe("")}, {"inner.zip", locked}}));
   const Ended encrypted = Run("--archives --format=tsv LOCKED.ZIP");
-  EXPECT_EQ(encrypted.status, pakscan::kScanSomeUnread);
+  EXPECT_EQ(encrypted.status, kScanSomeUnread);
   EXPECT_TRUE(encrypted.out.starts_with(kHeading + "LOCKED.ZIP\tplain\t\t64\t\t0\t\tOPEN.EXE\n" +
                                         "LOCKED.ZIP\terror\t\t0\t\t0\t"))
       << encrypted.out;
@@ -337,4 +339,4 @@ TEST_F(ArchiveScanTest, DamagedAndEncryptedMembers) {
 }
 
 }  // namespace
-}  // namespace listertest
+}  // namespace pakscan

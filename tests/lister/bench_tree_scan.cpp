@@ -44,7 +44,7 @@ struct Options {
 
 // The tree: each file one of the fixtures, by turns.
 void Generate(const fs::path& root, const Options& o) {
-  const std::vector<formatstest::NamedFixture> fixtures = formatstest::KindFixtures();
+  const std::vector<formats::test::NamedFixture> fixtures = formats::test::KindFixtures();
   for (int d = 0; d < o.dirs; ++d) {
     char dir_name[32];
     std::snprintf(dir_name, sizeof dir_name, "D%04d/S%02d", d / 10, d % 10);
@@ -53,7 +53,7 @@ void Generate(const fs::path& root, const Options& o) {
     for (int f = 0; f < o.files_per_dir; ++f) {
       char name[32];
       std::snprintf(name, sizeof name, "P%05d.EXE", f);
-      const formatstest::Bytes& bytes =
+      const formats::test::Bytes& bytes =
           fixtures[static_cast<size_t>(d * o.files_per_dir + f) % fixtures.size()].bytes;
       std::ofstream(dir / name, std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()),

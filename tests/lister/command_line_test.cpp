@@ -14,13 +14,12 @@
 #include "pc/machine.h"
 #include "tests/support/virtual_host.h"
 
-using namespace pakscan;
-
 namespace fs = std::filesystem;
 
+namespace pakscan {
 namespace {
 
-using listertest::DosDir;
+using test::DosDir;
 
 struct Parsed {
   bool usage = false;
@@ -32,7 +31,7 @@ struct Parsed {
 
 // ParseCommandLine on a fresh test machine, the console as standard output.
 Parsed Parse(const std::string& tail) {
-  pc::VirtualHost host;
+  pc::test::VirtualHost host;
   pc::Machine machine(host);
   machine.command_tail = tail;
   ResetState();
@@ -95,7 +94,7 @@ TEST(CommandLine, ParametersAndOptions) {
     Parsed p = Parse(c.tail);
     if (c.spec.empty()) {
       EXPECT_TRUE(p.usage);
-      EXPECT_EQ(p.console, listertest::kUsageText);
+      EXPECT_EQ(p.console, test::kUsageText);
     } else {
       EXPECT_FALSE(p.usage);
       EXPECT_EQ(p.spec, c.spec);
@@ -110,7 +109,7 @@ TEST(CommandLine, SplitParameters) {
   EXPECT_TRUE(SplitParameters(" \x01\x02 ").empty());
 }
 
-class SpecDirTest : public listertest::ListerTest {};
+class SpecDirTest : public test::ListerTest {};
 
 TEST_F(SpecDirTest, FullPathOfTheSpecification) {
   fs::create_directories(dir / "tools" / "sub");
@@ -154,3 +153,4 @@ TEST_F(SpecDirTest, CutTo67Characters) {
 }
 
 }  // namespace
+}  // namespace pakscan

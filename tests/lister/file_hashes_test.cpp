@@ -17,7 +17,7 @@
 #include "tests/tools/lzformat/synthetic_program.h"
 #include "tools/lzformat/lzexe_file.h"
 
-namespace listertest {
+namespace pakscan {
 namespace {
 
 // FIPS 180 and the CRC catalogue's check values.
@@ -66,11 +66,11 @@ std::vector<std::vector<std::string>> Rows(const std::string& out) {
   return rows;
 }
 
-class FileHashesTest : public ListerTest {
+class FileHashesTest : public test::ListerTest {
  protected:
   // Writes each case's file (its `name` and `bytes`) and scans them all with --hash in TSV.
   template <typename Cases>
-  ProgramRun ScanWritten(const Cases& cases) {
+  test::ProgramRun ScanWritten(const Cases& cases) {
     std::vector<std::string> args = {"--hash", "--format=tsv"};
     for (const auto& c : cases) {
       MakeFile(c.name, c.bytes);
@@ -83,7 +83,7 @@ class FileHashesTest : public ListerTest {
 TEST_F(FileHashesTest, HashesOfFileAndImage) {
   std::string big_image;
   for (int i = 0; i < 200000; ++i) big_image += static_cast<char>(i * 7 + i / 256);
-  const formatstest::Bytes packed = formatstest::OwnLzexe091(3000);
+  const formats::test::Bytes packed = formats::test::OwnLzexe091(3000);
   struct Case {
     const char* name;
     std::string bytes;
@@ -101,8 +101,8 @@ TEST_F(FileHashesTest, HashesOfFileAndImage) {
       {"CUT.EXE", Plain("abc", 2, "", 600), "", "", ""},
       {"PACKED.EXE", std::string(packed.begin(), packed.end()), "", "*", ""},
   };
-  const ProgramRun run = ScanWritten(cases);
-  ASSERT_EQ(run.code, pakscan::kScanAllRead) << run.err;
+  const test::ProgramRun run = ScanWritten(cases);
+  ASSERT_EQ(run.code, kScanAllRead) << run.err;
   EXPECT_TRUE(run.out.starts_with(
       "path\tkind\tversion\tsize\tflags\toverlay\treason\tsha1\timage_sha1\tcrc32\n"));
   const std::vector<std::vector<std::string>> rows = Rows(run.out);
@@ -140,7 +140,7 @@ std::string Text(const std::vector<uint8_t>& bytes) {
 // it or its tag written over, and EXEPACK's two variables blocks, on programs of one segment and of
 // several; a packed program that does not unpack has none.
 TEST_F(FileHashesTest, APackedCopyMatchesItsOriginal) {
-  lzformat::ExeFile program = lztest::SyntheticProgram(30000, 4);
+  lzformat::ExeFile program = lzformat::test::SyntheticProgram(30000, 4);
   std::vector<uint8_t> damaged = lzformat::CompressExe(program).file;
   // A relocation table of skips alone runs past 1 MiB.
   const formats::MzHeader header = formats::ReadMzHeader(damaged);
@@ -158,7 +158,9 @@ TEST_F(FileHashesTest, APackedCopyMatchesItsOriginal) {
       {.name = "LZ91.EXE",
        .bytes = Text(lzformat::CompressExe(program).file),
        .original = "ORIGINAL.EXE"},
-      {.name = "LZ90.EXE", .bytes = Text(lztest::WriteLz090(program)), .original = "ORIGINAL.EXE"},
+      {.name = "LZ90.EXE",
+       .bytes = Text(lzformat::test::WriteLz090(program)),
+       .original = "ORIGINAL.EXE"},
       {.name = "DAMAGED.EXE", .bytes = Text(damaged)},
       {.name = "RJSX.EXE", .bytes = Text(retagged), .original = "ORIGINAL.EXE"},
   };
@@ -168,15 +170,15 @@ TEST_F(FileHashesTest, APackedCopyMatchesItsOriginal) {
                    .original = "ORIGINAL.EXE"});
   for (const std::string name : {"RELOCS", "BIG"}) {
     const std::string original = name + ".EXE";
-    cases.push_back({.name = original, .bytes = ReadFile(TESTDATA_DIR "/" + original)});
+    cases.push_back({.name = original, .bytes = test::ReadFile(TESTDATA_DIR "/" + original)});
     for (const std::string packed : {"packed16", "packed18"}) {
       cases.push_back({.name = packed + original,
-                       .bytes = ReadFile(TESTDATA_DIR "/" + packed + "/" + original),
+                       .bytes = test::ReadFile(TESTDATA_DIR "/" + packed + "/" + original),
                        .original = original});
     }
   }
-  const ProgramRun run = ScanWritten(cases);
-  ASSERT_EQ(run.code, pakscan::kScanAllRead) << run.err;
+  const test::ProgramRun run = ScanWritten(cases);
+  ASSERT_EQ(run.code, kScanAllRead) << run.err;
   const std::vector<std::vector<std::string>> rows = Rows(run.out);
   ASSERT_EQ(rows.size(), cases.size());
   std::map<std::string, std::string> image_of;
@@ -201,12 +203,12 @@ TEST_F(FileHashesTest, APackedCopyMatchesItsOriginal) {
 
 TEST_F(FileHashesTest, HashesInEveryFormat) {
   MakeFile("CHECK.EXE", "123456789");
-  const ProgramRun line = RunProgram({"--hash", "CHECK.EXE"}, "", {}, false);
+  const test::ProgramRun line = RunProgram({"--hash", "CHECK.EXE"}, "", {}, false);
   EXPECT_EQ(line.out, "CHECK.EXE: not-mz, sha1 " + std::string(kSha1Of123456789) + ", crc32 " +
                           kCrc32Of123456789 + "\n");
-  const ProgramRun json =
+  const test::ProgramRun json =
       RunProgram({"--hash", "--format=json", "CHECK.EXE", "NOSUCH"}, "", {}, false);
-  EXPECT_EQ(json.code, pakscan::kScanSomeUnread);
+  EXPECT_EQ(json.code, kScanSomeUnread);
   EXPECT_EQ(json.out,
             "{\"path\":\"CHECK.EXE\",\"kind\":\"not-mz\",\"version\":\"\",\"size\":9,\"flags\":[],"
             "\"overlay\":0,\"reason\":\"\",\"sha1\":\"" +
@@ -219,4 +221,4 @@ TEST_F(FileHashesTest, HashesInEveryFormat) {
 }
 
 }  // namespace
-}  // namespace listertest
+}  // namespace pakscan

@@ -18,12 +18,13 @@
 #include "lister_fixture.h"
 #include "tests/formats/format_fixtures.h"
 
-using namespace pakscan;
-
 namespace fs = std::filesystem;
 
-namespace listertest {
+namespace pakscan {
 namespace {
+
+using test::ProgramRun;
+using test::ReadFile;
 
 const std::string kTsvHeading = "path\tkind\tversion\tsize\tflags\toverlay\treason\n";
 // OVERLAY.EXE's data behind its load image: 40 lines of 64 bytes (tools/testdata/overlay.asm).
@@ -47,7 +48,7 @@ std::string ExepackHeader(bool signed_block, size_t file_bytes) {
   return bytes;
 }
 
-std::string Text(const formatstest::Bytes& bytes) {
+std::string Text(const formats::test::Bytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -73,7 +74,7 @@ ssize_t WriteNotice(void* cookie, const char* bytes, size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-class HostScanTest : public ListerTest {
+class HostScanTest : public test::ListerTest {
  protected:
   Scanned Scan(const std::vector<std::string>& paths, ScanSettings settings = {},
                std::function<void(const std::string&)> on_notice = {}) {
@@ -125,8 +126,8 @@ TEST_F(HostScanTest, KindOfEachFile) {
       {"BEHIND.EXE", ExepackHeader(true, 96) + std::string(40, 'o'), "exepack\t\t136\t\t40\t"},
       // The block lies past the end of the file, which is shorter than its header says.
       {"CUT.EXE", ExepackHeader(true, 40), "plain\t\t40\ttruncated\t0\t"},
-      {"PKLITE.EXE", Text(formatstest::PkliteProgram(0x1201)), "pklite\t2.01\t1024\textra\t0\t"},
-      {"CUTPK.EXE", Text(formatstest::PkliteProgram(0x1201)).substr(0, 600),
+      {"PKLITE.EXE", Text(formats::test::PkliteProgram(0x1201)), "pklite\t2.01\t1024\textra\t0\t"},
+      {"CUTPK.EXE", Text(formats::test::PkliteProgram(0x1201)).substr(0, 600),
        "pklite\t2.01\t600\textra,truncated\t0\t"},
   };
   for (const Case& c : cases) MakeFile(c.name, c.bytes);
@@ -154,22 +155,22 @@ TEST_F(HostScanTest, KindOfEachFile) {
 // the whole file in memory gives: files shorter and longer than the start, new-executable
 // headers and LZEXE's and EXEPACK's blocks inside the start and far behind it, files cut short.
 TEST_F(HostScanTest, ReadFromTheHostAsFromMemory) {
-  std::vector<formatstest::NamedFixture> fixtures = formatstest::KindFixtures();
+  std::vector<formats::test::NamedFixture> fixtures = formats::test::KindFixtures();
   using formats::Kind;
-  fixtures.push_back({"FARNE.EXE", "", formatstest::NewExeProgram(Kind::kPe, 70000)});
-  fixtures.push_back({"EDGE.EXE", "", formatstest::NewExeProgram(Kind::kNe, 0x1FE)});
-  fixtures.push_back({"BIGLZ.EXE", "", formatstest::OwnLzexe091(60000, 100)});
-  fixtures.push_back({"SMALLLZ.EXE", "", formatstest::OwnLzexe091(300)});
-  fixtures.push_back({"BIGPACK.EXE", "", formatstest::ExepackProgram(true)});
+  fixtures.push_back({"FARNE.EXE", "", formats::test::NewExeProgram(Kind::kPe, 70000)});
+  fixtures.push_back({"EDGE.EXE", "", formats::test::NewExeProgram(Kind::kNe, 0x1FE)});
+  fixtures.push_back({"BIGLZ.EXE", "", formats::test::OwnLzexe091(60000, 100)});
+  fixtures.push_back({"SMALLLZ.EXE", "", formats::test::OwnLzexe091(300)});
+  fixtures.push_back({"BIGPACK.EXE", "", formats::test::ExepackProgram(true)});
   for (size_t cut : {size_t{512}, size_t{513}, size_t{1000}}) {
-    formatstest::Bytes lz = formatstest::OwnLzexe091(3000);
+    formats::test::Bytes lz = formats::test::OwnLzexe091(3000);
     lz.resize(cut);
     fixtures.push_back({"CUT" + std::to_string(cut) + ".EXE", "", lz});
   }
-  for (const formatstest::NamedFixture& f : fixtures) {
+  for (const formats::test::NamedFixture& f : fixtures) {
     SCOPED_TRACE(f.name);
     MakeFile(f.name, Text(f.bytes));
-    formatstest::MemoryBytes memory(f.bytes);
+    formats::test::MemoryBytes memory(f.bytes);
     const formats::Identity expected = formats::Identify(memory);
     std::string record;
     AppendRecord(record, {.format = RecordFormat::kTsv}, f.name, expected, f.bytes.size());
@@ -258,13 +259,13 @@ TEST_F(HostScanTest, NamesEscapedInEveryFormat) {
 TEST_F(HostScanTest, FiltersKeepTheListingsMeaning) {
   MakeExe("A.EXE", "LZ91");
   MakeExe("B.EXE", "LZ09");
-  formatstest::Bytes altered = formatstest::OwnLzexe091(2000);
-  formatstest::Put(altered, 0x1C, "RJSX");
+  formats::test::Bytes altered = formats::test::OwnLzexe091(2000);
+  formats::test::Put(altered, 0x1C, "RJSX");
   MakeFile("C.EXE", Text(altered));
   MakeExe("D.EXE", "");
   MakeFile("E.EXE", "MZ");
   MakeFile("F.EXE", "text");
-  MakeFile("G.EXE", Text(formatstest::PkliteProgram(0x010F)));
+  MakeFile("G.EXE", Text(formats::test::PkliteProgram(0x010F)));
   struct Case {
     char filter;
     std::string out;
@@ -465,4 +466,4 @@ TEST_F(HostScanTest, CommandLineOfTheBuiltProgram) {
 }
 
 }  // namespace
-}  // namespace listertest
+}  // namespace pakscan

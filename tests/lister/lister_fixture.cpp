@@ -19,11 +19,9 @@
 #include "lister/pakscan.h"
 #include "pc/program.h"
 
-using namespace pakscan;
-
 namespace fs = std::filesystem;
 
-namespace listertest {
+namespace pakscan::test {
 
 namespace {
 constexpr auto kProgramTimeout = std::chrono::seconds(20);
@@ -57,8 +55,8 @@ void ListerTest::MakeSocket(const std::string& name) {
 }
 
 MachineRun ListerTest::RunIn(const std::string& tail, int out_fd,
-                             void (*prepare)(pc::Machine&, pc::VirtualHost&)) {
-  pc::VirtualHost host;
+                             void (*prepare)(pc::Machine&, pc::test::VirtualHost&)) {
+  pc::test::VirtualHost host;
   if (out_fd >= 0) host.standard_handles[1] = out_fd;
   pc::Machine machine(host);
   machine.command_tail = tail;
@@ -182,4 +180,4 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-}  // namespace listertest
+}  // namespace pakscan::test

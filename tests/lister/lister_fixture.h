@@ -13,7 +13,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/virtual_host.h"
 
-namespace listertest {
+namespace pakscan::test {
 
 // What an in-process run left: its exit code, the console text (code page 437), the bells and
 // the speaker ports.
@@ -47,7 +47,7 @@ class ListerTest : public ::testing::Test {
   // Runs PAKSCAN on a fresh test machine with the command tail; `prepare` may set the machine
   // and its host up first. Standard output is the console unless `out_fd` is given.
   MachineRun RunIn(const std::string& tail, int out_fd = -1,
-                   void (*prepare)(pc::Machine&, pc::VirtualHost&) = nullptr);
+                   void (*prepare)(pc::Machine&, pc::test::VirtualHost&) = nullptr);
 
   // Runs the built program with the arguments in the directory `cwd` (the scratch directory
   // when empty), standard output redirected to `out_path` (a scratch file when empty). At a
@@ -78,4 +78,4 @@ std::string DosDir(const std::filesystem::path& host_dir);
 // The whole file.
 std::string ReadFile(const std::filesystem::path& path);
 
-}  // namespace listertest
+}  // namespace pakscan::test

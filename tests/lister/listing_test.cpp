@@ -20,15 +20,14 @@
 #include "pc/hw/memory.h"
 #include "pc/program.h"
 
-using namespace pakscan;
-
 namespace fs = std::filesystem;
 
+namespace pakscan {
 namespace {
 
-using listertest::Box;
-using listertest::DosDir;
-using listertest::MachineRun;
+using test::Box;
+using test::DosDir;
+using test::MachineRun;
 
 constexpr char kCrLf[] = "\r\n";
 
@@ -42,7 +41,7 @@ std::string ErrorBox(const std::string& message) {
   return std::string("\r\n\r\n") + Box("ERROR: " + message) + "\r\n\r\n";
 }
 
-class ListingTest : public listertest::ListerTest {
+class ListingTest : public test::ListerTest {
  protected:
   std::string Heading(char option) {
     std::string here = DosDir(dir);
@@ -214,7 +213,7 @@ TEST_F(ListingTest, PlainDirectoriesAreLeftOut) {
   EXPECT_EQ(run.console, Heading('U') + Lines({"A.EXE"}));
 }
 
-void HideSubdirectory(pc::Machine&, pc::VirtualHost&) {
+void HideSubdirectory(pc::Machine&, pc::test::VirtualHost&) {
   EXPECT_TRUE(pc::dos::SetAttributes("SUB.EXE", pc::dos::kAttrHidden).ok());
 }
 
@@ -260,7 +259,7 @@ TEST_F(ListingTest, ABoxIsFourCharactersWiderThanItsText) {
 }
 
 // The screen before the run: the cursor on row 6, column 11, over a blinking yellow-on-blue cell.
-void PaintScreen(pc::Machine& machine, pc::VirtualHost&) {
+void PaintScreen(pc::Machine& machine, pc::test::VirtualHost&) {
   auto video = machine.memory().Video(pc::kColorSegment);
   for (size_t i = 0; i < pc::kPageBytes; i += 2) {
     video[i] = 'x';
@@ -270,7 +269,7 @@ void PaintScreen(pc::Machine& machine, pc::VirtualHost&) {
   machine.memory().Write16(pc::bda::kSegment, pc::bda::kCursorPos, 5 << 8 | 10);
 }
 
-void PaintScreenInGraphics(pc::Machine& machine, pc::VirtualHost& host) {
+void PaintScreenInGraphics(pc::Machine& machine, pc::test::VirtualHost& host) {
   PaintScreen(machine, host);
   machine.memory().Write8(pc::bda::kSegment, pc::bda::kVideoMode, 0x12);
 }
@@ -278,7 +277,7 @@ void PaintScreenInGraphics(pc::Machine& machine, pc::VirtualHost& host) {
 TEST_F(ListingTest, TheScreenIsClearedInTheAttributeUnderTheCursor) {
   MakeExe("A.EXE", "");
   for (auto prepare : {&PaintScreen, &PaintScreenInGraphics}) {
-    pc::VirtualHost host;
+    pc::test::VirtualHost host;
     pc::Machine machine(host);
     prepare(machine, host);
     int code = pc::RunOn(machine, &PakscanMain);
@@ -311,7 +310,7 @@ TEST_F(ListingTest, RedirectedOutputIsCompleteOnEveryEnding) {
        Box("All files matching A.EXE in " + DosDir(dir) + " listed") +
            Lines({"LZEXE Ver. 0.91: A.EXE"}),
        false},
-      {" /?", 0, listertest::kUsageText, false},
+      {" /?", 0, test::kUsageText, false},
       {" /C", 1,
        Heading('C') + Lines({"LZEXE Ver. 0.91: A.EXE"}) + ErrorBox("cannot open input file B.EXE"),
        true},
@@ -325,7 +324,7 @@ TEST_F(ListingTest, RedirectedOutputIsCompleteOnEveryEnding) {
     MachineRun run = RunIn(c.tail, fd);
     close(fd);
     EXPECT_EQ(run.code, c.code);
-    EXPECT_EQ(listertest::ReadFile(out), pc::Cp437ToUtf8(c.text));
+    EXPECT_EQ(test::ReadFile(out), pc::Cp437ToUtf8(c.text));
     EXPECT_EQ(run.console, "");
     EXPECT_EQ(run.console_clears, 1) << "the screen is cleared all the same";
     EXPECT_EQ(run.ports.speaker_starts, c.beep ? 1 : 0);
@@ -340,18 +339,18 @@ TEST_F(ListingTest, FullDiskEndsWith101AndANoticeOnStandardError) {
   int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(err, 0);
   ASSERT_GE(full, 0);
-  pc::VirtualHost host;
+  pc::test::VirtualHost host;
   host.standard_handles[1] = full;
   host.standard_handles[2] = err;
   pc::Machine machine(host);
   EXPECT_EQ(pc::RunOn(machine, &PakscanMain), 101);
   close(full);
   close(err);
-  EXPECT_EQ(listertest::ReadFile(notice), "PAKSCAN: write error 101 on standard output\r\n");
+  EXPECT_EQ(test::ReadFile(notice), "PAKSCAN: write error 101 on standard output\r\n");
   EXPECT_EQ(host.console, "");
 }
 
-void TypeCtrlC(pc::Machine&, pc::VirtualHost& host) {
+void TypeCtrlC(pc::Machine&, pc::test::VirtualHost& host) {
   host.Press(0x2E03);
 }
 
@@ -361,3 +360,4 @@ TEST_F(ListingTest, CtrlCEndsTheRunWith255) {
 }
 
 }  // namespace
+}  // namespace pakscan

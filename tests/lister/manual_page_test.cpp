@@ -12,8 +12,10 @@
 #include "lister/scan_record.h"
 #include "lister_fixture.h"
 
-namespace listertest {
+namespace pakscan {
 namespace {
+
+using test::ReadFile;
 
 // The quoted fields of the page's .TH line: title date, source, manual.
 std::vector<std::string> TitleFields(const std::string& page) {
@@ -28,10 +30,10 @@ std::vector<std::string> TitleFields(const std::string& page) {
   return fields;
 }
 
-class ManualPageTest : public ListerTest {};
+class ManualPageTest : public test::ListerTest {};
 
 TEST_F(ManualPageTest, FooterHasTheVersionOfTheProgram) {
-  ProgramRun version = RunProgram({"--version"}, "", {}, false);
+  test::ProgramRun version = RunProgram({"--version"}, "", {}, false);
   ASSERT_EQ(version.code, 0);
   ASSERT_TRUE(version.out.starts_with("pakscan ") && version.out.ends_with("\n")) << version.out;
   const std::string number = version.out.substr(8, version.out.size() - 9);
@@ -77,7 +79,7 @@ TEST(ManualPage, DescribesEveryKindFlagAndField) {
     EXPECT_TRUE(tagged.contains(std::string(formats::FlagName(flag)))) << formats::FlagName(flag);
   }
   // The heading row's fields, in its order: ".BR path \", \" kind \", \" ... overlay ,".
-  std::string heading(pakscan::RecordHeading({.format = pakscan::RecordFormat::kTsv}));
+  std::string heading(RecordHeading({.format = RecordFormat::kTsv}));
   heading.pop_back();
   std::string listed = ".BR ";
   for (size_t tab; (tab = heading.find('\t')) != std::string::npos; heading.erase(0, tab + 1)) {
@@ -88,4 +90,4 @@ TEST(ManualPage, DescribesEveryKindFlagAndField) {
 }
 
 }  // namespace
-}  // namespace listertest
+}  // namespace pakscan

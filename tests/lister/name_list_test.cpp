@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-using namespace pakscan;
-
+namespace pakscan {
 namespace {
 
 TEST(NameOrder, BytesAsUnsignedValuesShorterFirst) {
@@ -75,3 +74,4 @@ TEST(NameList, EveryInsertionKeepsOrderLinksAndArrival) {
 }
 
 }  // namespace
+}  // namespace pakscan

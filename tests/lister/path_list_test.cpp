@@ -10,13 +10,12 @@
 #include "lister/exit_status.h"
 #include "lister_fixture.h"
 
-namespace listertest {
+namespace pakscan {
 namespace {
 
+using test::ReadFile;
+
 using namespace std::string_literals;
-using pakscan::kScanAllRead;
-using pakscan::kScanBadUsage;
-using pakscan::kScanSomeUnread;
 
 // The lists, each with the arguments it is read with and what the scan gives.
 struct ListCase {
@@ -103,7 +102,7 @@ const ListCase kListCases[] = {
      .err = ""},
 };
 
-class PathListTest : public ListerTest {
+class PathListTest : public test::ListerTest {
  protected:
   struct Ended {
     int status = -1;
@@ -148,4 +147,4 @@ TEST_F(PathListTest, ListWithoutAName) {
 }
 
 }  // namespace
-}  // namespace listertest
+}  // namespace pakscan

@@ -12,15 +12,16 @@
 
 namespace fs = std::filesystem;
 
+namespace pakscan {
 namespace {
 
-using listertest::Box;
-using listertest::DosDir;
-using listertest::ProgramRun;
+using test::Box;
+using test::DosDir;
+using test::ProgramRun;
 
 constexpr char kClearAndHome[] = "\x1b[H\x1b[2J";
 
-class ProgramTest : public listertest::ListerTest {};
+class ProgramTest : public test::ListerTest {};
 
 TEST_F(ProgramTest, ListingReachesTheFileInUnicode) {
   MakeExe("A.EXE", "LZ91");
@@ -40,7 +41,7 @@ TEST_F(ProgramTest, ListingReachesTheFileInUnicode) {
 TEST_F(ProgramTest, UsageTextReachesTheFileWhole) {
   ProgramRun run = RunProgram({"/?"});
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.out, listertest::kUsageText);  // plain ASCII but for the BEL
+  EXPECT_EQ(run.out, test::kUsageText);  // plain ASCII but for the BEL
 }
 
 TEST_F(ProgramTest, ErrorBoxReachesTheFileAndTheBellTheTerminal) {
@@ -129,3 +130,4 @@ TEST_F(ProgramTest, HostPathsAsSpecifications) {
 }
 
 }  // namespace
+}  // namespace pakscan

@@ -11,7 +11,7 @@
 #include "lister_fixture.h"
 #include "tests/formats/format_fixtures.h"
 
-namespace listertest {
+namespace pakscan {
 namespace {
 
 constexpr std::string_view kTableStart =
@@ -36,27 +36,27 @@ std::string FileSays(const std::filesystem::path& dir, const std::string& name) 
 
 // The text between the markers of the README.
 std::string TableInReadme() {
-  const std::string readme = ReadFile(PAKSCAN_README);
+  const std::string readme = test::ReadFile(PAKSCAN_README);
   const size_t start = readme.find(kTableStart);
   const size_t end = readme.find(kTableEnd);
   if (start == std::string::npos || end == std::string::npos || end < start) return {};
   return readme.substr(start + kTableStart.size(), end - start - kTableStart.size());
 }
 
-class ReadmeTableTest : public ListerTest {};
+class ReadmeTableTest : public test::ListerTest {};
 
 TEST_F(ReadmeTableTest, TableSaysWhatTheProgramsSay) {
-  const std::vector<formatstest::NamedFixture> fixtures = formatstest::KindFixtures();
+  const std::vector<formats::test::NamedFixture> fixtures = formats::test::KindFixtures();
   std::vector<std::string> args = {"--recursive"};
-  for (const formatstest::NamedFixture& f : fixtures) {
+  for (const formats::test::NamedFixture& f : fixtures) {
     MakeFile(f.name, std::string(f.bytes.begin(), f.bytes.end()));
     args.push_back(f.name);
   }
-  const ProgramRun scan = RunProgram(args, "", {}, false);
+  const test::ProgramRun scan = RunProgram(args, "", {}, false);
   ASSERT_EQ(scan.code, 0) << scan.err;
   std::string table(kTableHeading);
   size_t at = 0;
-  for (const formatstest::NamedFixture& f : fixtures) {
+  for (const formats::test::NamedFixture& f : fixtures) {
     const size_t end = scan.out.find('\n', at);
     ASSERT_NE(end, std::string::npos) << "no record of " << f.name;
     const std::string record = scan.out.substr(at, end - at);
@@ -71,4 +71,4 @@ TEST_F(ReadmeTableTest, TableSaysWhatTheProgramsSay) {
 }
 
 }  // namespace
-}  // namespace listertest
+}  // namespace pakscan

@@ -26,8 +26,10 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace listertest {
+namespace pakscan {
 namespace {
+
+using test::ReadFile;
 
 constexpr char kSubdirectory[] = "d";
 
@@ -108,7 +110,7 @@ struct Ended {
   bool ExitedWith(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
-class ScanLimitsTest : public ListerTest {
+class ScanLimitsTest : public test::ListerTest {
  protected:
   // Starts pakscan in the scratch directory with standard output on `out_fd` (closed when it is
   // -1), standard error to a scratch file, standard input from /dev/null, and the limits.
@@ -185,7 +187,7 @@ TEST_F(ScanLimitsTest, TreeOfAnyDepth) {
                                                {"--recursive", "--follow", tree.top()}}) {
     SCOPED_TRACE(args[1]);
     Ended ended = Run(args, OutPath(), {.open_files = 64});
-    EXPECT_TRUE(ended.ExitedWith(pakscan::kScanAllRead)) << "status " << ended.status;
+    EXPECT_TRUE(ended.ExitedWith(kScanAllRead)) << "status " << ended.status;
     EXPECT_EQ(ended.err, "");
     const std::string out = ReadFile(OutPath());
     EXPECT_TRUE(out == expected) << "records of " << out.size() << " bytes, not the "
@@ -225,12 +227,12 @@ TEST_F(ScanLimitsTest, ListingTooLargeForMemory) {
   close(big);
   const Limits limits{.address_space = enough + (2 << 20)};
   Ended ended = Run({"--recursive", "a", "big", "c"}, OutPath(), limits);
-  EXPECT_TRUE(ended.ExitedWith(pakscan::kScanOutOfMemory)) << "status " << ended.status;
+  EXPECT_TRUE(ended.ExitedWith(kScanOutOfMemory)) << "status " << ended.status;
   EXPECT_EQ(ended.err, "pakscan: big: out of memory, not scanned\n");
   EXPECT_EQ(ReadFile(OutPath()), "a/A.EXE: plain\nc/C.EXE: plain\n");
 
   Ended unlimited = Run({"--recursive", "a", "big", "c"}, "/dev/null");
-  EXPECT_TRUE(unlimited.ExitedWith(pakscan::kScanAllRead)) << "status " << unlimited.status;
+  EXPECT_TRUE(unlimited.ExitedWith(kScanAllRead)) << "status " << unlimited.status;
 #endif
 }
 
@@ -311,4 +313,4 @@ TEST_F(ScanLimitsTest, StopSignalEndsOnAWholeRecord) {
 }
 
 }  // namespace
-}  // namespace listertest
+}  // namespace pakscan

@@ -24,10 +24,10 @@
 #include "lister/tree_scan.h"
 #include "lister_fixture.h"
 
-namespace listertest {
+namespace pakscan {
 namespace {
 
-using pakscan::ScanProgress;
+using test::ProgramRun;
 
 // What erases a progress line of `width` characters.
 std::string Erasure(size_t width) {
@@ -75,7 +75,7 @@ TEST(ScanProgress, DrawnAfterTheDelayRewrittenAndErased) {
   EXPECT_EQ(drawn.substr(width + 1), Erasure(width));
 }
 
-class ScanSummaryTest : public ListerTest {};
+class ScanSummaryTest : public test::ListerTest {};
 
 TEST_F(ScanSummaryTest, CountsOfEachKindAndTheErrors) {
   MakeExe("A.EXE", "LZ91");
@@ -83,7 +83,7 @@ TEST_F(ScanSummaryTest, CountsOfEachKindAndTheErrors) {
   MakeExe("C.EXE", "");
   MakeFile("D.EXE", "text");
   const ProgramRun run = RunProgram({"--summary", "--format=tsv", ".", "NOSUCH"}, "", {}, false);
-  EXPECT_EQ(run.code, pakscan::kScanSomeUnread);
+  EXPECT_EQ(run.code, kScanSomeUnread);
   EXPECT_EQ(run.err,
             "pakscan: NOSUCH: No such file or directory\n"
             "pakscan: 5 records: 2 lzexe, 1 plain, 1 not-mz, 1 error\n");
@@ -135,8 +135,8 @@ TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
   int status = 0;
   waitpid(pid, &status, 0);
   close(master);
-  EXPECT_EQ(WEXITSTATUS(status), pakscan::kScanSomeUnread);
-  EXPECT_EQ(ReadFile(dir / "OUT"), "A.EXE: lzexe 0.91\nB.EXE: plain\n");
+  EXPECT_EQ(WEXITSTATUS(status), kScanSomeUnread);
+  EXPECT_EQ(test::ReadFile(dir / "OUT"), "A.EXE: lzexe 0.91\nB.EXE: plain\n");
   EXPECT_NE(terminal.find("\rpakscan: 2 files, "), std::string::npos) << terminal;
   // Each line drawn (and drawn over) is erased before anything else reaches the terminal; a
   // slow machine may draw it again between the notice and the end. The terminal turns each line
@@ -148,4 +148,4 @@ TEST_F(ScanSummaryTest, ProgressOnTheTerminalOnly) {
 }
 
 }  // namespace
-}  // namespace listertest
+}  // namespace pakscan

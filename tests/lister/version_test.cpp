@@ -6,8 +6,7 @@
 
 #include "lister/packing.h"
 
-using namespace pakscan;
-
+namespace pakscan {
 namespace {
 
 TEST(VersionValue, TwoCharactersAsANumber) {
@@ -45,3 +44,4 @@ TEST(VersionValue, TwoCharactersAsANumber) {
 }
 
 }  // namespace
+}  // namespace pakscan

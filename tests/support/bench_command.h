@@ -15,8 +15,8 @@
 namespace testsupport {
 
 struct Command {
-  std::vector<std::string> argv = {};  // argv[0] is looked up in PATH
-  std::filesystem::path dir = {};  // where the program runs; empty: the current directory
+  std::vector<std::string> argv = {};       // argv[0] is looked up in PATH
+  std::filesystem::path dir = {};           // where the program runs; empty: the current directory
   std::filesystem::path out = "/dev/null";  // its standard output, made afresh
   // Standard input a new pseudo-terminal, which becomes the program's controlling terminal; what
   // the program writes to it is read and dropped, so that it never waits on the terminal.

@@ -70,8 +70,8 @@ bool Goals::Check(std::string_view label, double value, std::string_view unit, c
   const bool met = Within(goal.bound, goal.limit, value);
   const bool near_aim = !goal.aim || Within(goal.bound, *goal.aim, value);
   const char* verdict = !met ? "MISSED" : near_aim ? "met" : "met, short of the aim";
-  std::printf("%s  %s: %s\n", FigureLine(label, value, unit, true).c_str(),
-              GoalText(goal).c_str(), verdict);
+  std::printf("%s  %s: %s\n", FigureLine(label, value, unit, true).c_str(), GoalText(goal).c_str(),
+              verdict);
   if (!met) ++missed_;
   return met;
 }

@@ -3,7 +3,7 @@
 
 #include "pc/hw/bda.h"
 
-namespace pc {
+namespace pc::test {
 
 namespace {
 constexpr int64_t kMsPerDay = 86'400'000;
@@ -61,4 +61,4 @@ int VirtualHost::StandardHandle(int dos_handle) {
   return it == standard_handles.end() ? -1 : it->second;
 }
 
-}  // namespace pc
+}  // namespace pc::test

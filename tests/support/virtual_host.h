@@ -11,7 +11,7 @@
 
 #include "pc/host/host.h"
 
-namespace pc {
+namespace pc::test {
 
 class VirtualHost : public Host {
  public:
@@ -64,4 +64,4 @@ class VirtualHost : public Host {
   int64_t pending_ms_ = 0;  // milliseconds not yet worth a whole tick
 };
 
-}  // namespace pc
+}  // namespace pc::test

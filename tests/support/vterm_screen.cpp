@@ -7,7 +7,7 @@
 
 #include "pc/host/cp437.h"
 
-namespace pc::test {
+namespace testsupport {
 
 namespace {
 
@@ -23,7 +23,7 @@ int ColorNumber(const VTermColor& color, bool foreground) {
 std::string RowText(const VTermScreenCell* cells, int columns) {
   std::string text;
   for (int c = 0; c < columns; ++c) {
-    AppendUtf8(text, cells[c].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[c].chars[0]));
+    pc::AppendUtf8(text, cells[c].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[c].chars[0]));
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -114,7 +114,7 @@ VtermScreen::Look VtermScreen::At(int row, int column) const {
 
 std::string VtermScreen::Row(int row) const {
   std::string text;
-  for (int c = 0; c < columns_; ++c) AppendUtf8(text, At(row, c).glyph);
+  for (int c = 0; c < columns_; ++c) pc::AppendUtf8(text, At(row, c).glyph);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -131,4 +131,4 @@ int VtermScreen::cursor_col() const {
   return pos.col;
 }
 
-}  // namespace pc::test
+}  // namespace testsupport

@@ -12,7 +12,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace pc::test {
+namespace testsupport {
 
 class VtermScreen {
  public:
@@ -72,4 +72,4 @@ class VtermScreen {
   std::vector<std::string> scrolled_off_;
 };
 
-}  // namespace pc::test
+}  // namespace testsupport

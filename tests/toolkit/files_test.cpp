@@ -22,8 +22,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/virtual_host.h"
 
-using namespace packdesk;
-
+namespace packdesk {
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,7 +105,7 @@ class FilesTest : public testing::Test {
     return position;
   }
 
-  pc::VirtualHost host_;
+  pc::test::VirtualHost host_;
   pc::Machine machine_{host_};
   // The machine is there before the test enters its directory and after it leaves it.
   testsupport::ScratchDir scratch_;
@@ -560,3 +559,4 @@ TEST_F(FilesTest, FileDeleteRemovesTheFile) {
 }
 
 }  // namespace
+}  // namespace packdesk

@@ -13,8 +13,7 @@
 #include "tests/support/test_pc.h"
 #include "tests/support/virtual_host.h"
 
-using namespace packdesk;
-
+namespace packdesk {
 namespace {
 
 using namespace pc::bda;
@@ -33,7 +32,7 @@ class KeyboardTest : public testing::Test {
     for (uint16_t w : words) pc::bios::StoreKey({w, 0});
   }
 
-  pc::VirtualHost host_;
+  pc::test::VirtualHost host_;
   pc::Machine machine_{host_};
 };
 
@@ -158,7 +157,7 @@ class PauseTest : public testing::Test {
     return (host_.ticks + kTicksPerDay - start) % kTicksPerDay;
   }
 
-  pc::VirtualHost host_;
+  pc::test::VirtualHost host_;
   pc::Machine machine_{host_};
 };
 
@@ -211,7 +210,7 @@ TEST(VideoMode, GivesBitsFourAndFiveOfTheEquipmentWord) {
   };
   const Case cases[] = {{0x0030, 3}, {0x0020, 2}, {0x0010, 1}, {0x0000, 0},
                         {0xFFCF, 0}, {0x4061, 2}, {0x003F, 3}};
-  pc::VirtualHost host;
+  pc::test::VirtualHost host;
   pc::Machine m(host);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "equipment word " << std::hex << c.equipment);
@@ -224,7 +223,7 @@ TEST(VideoMode, GivesBitsFourAndFiveOfTheEquipmentWord) {
 
 TEST(VideoMode, MonochromeAdapterGivesThreeColourAdapterTwo) {
   for (bool mono : {true, false}) {
-    pc::VirtualHost host;
+    pc::test::VirtualHost host;
     host.monochrome = mono;
     pc::Machine m(host);
     int16_t mode = -1;
@@ -234,3 +233,4 @@ TEST(VideoMode, MonochromeAdapterGivesThreeColourAdapterTwo) {
 }
 
 }  // namespace
+}  // namespace packdesk

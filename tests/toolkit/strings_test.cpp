@@ -7,8 +7,7 @@
 #include <limits>
 #include <string>
 
-using namespace packdesk;
-
+namespace packdesk {
 namespace {
 
 TEST(FormatLong, WritesSignDigitsAndBlanksIntoTheField) {
@@ -101,3 +100,4 @@ TEST(TextLength, CountsEveryByte) {
 }
 
 }  // namespace
+}  // namespace packdesk

@@ -12,8 +12,7 @@
 #include "tests/support/test_pc.h"
 #include "tests/support/virtual_host.h"
 
-using namespace packdesk;
-
+namespace packdesk {
 namespace {
 
 constexpr uint8_t kBlankAttribute = 0x07;
@@ -258,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, VideoOnBothAdapters, testing::Values(false, t
                          });
 
 TEST(VideoSegment, IsFoundAtTheFirstAccessAndKeptForTheRun) {
-  pc::VirtualHost host;
+  pc::test::VirtualHost host;
   pc::Machine m(host);
   ForgetVideoSegment();
   std::string text = "A";
@@ -274,7 +273,7 @@ TEST(VideoSegment, IsFoundAtTheFirstAccessAndKeptForTheRun) {
 
   // A program started on another machine finds the segment afresh.
   {
-    pc::VirtualHost mono_host;
+    pc::test::VirtualHost mono_host;
     mono_host.monochrome = true;
     pc::Machine mono(mono_host);
     text = "C";
@@ -296,7 +295,7 @@ TEST(VideoSegment, IsFoundAtTheFirstAccessAndKeptForTheRun) {
 }
 
 TEST(VideoSegment, PrintingTakesTheTerminalOverAndLeavesInterruptsOn) {
-  pc::VirtualHost host;
+  pc::test::VirtualHost host;
   pc::Machine m(host);
   ForgetVideoSegment();
   std::string text = "Hello";
@@ -308,3 +307,4 @@ TEST(VideoSegment, PrintingTakesTheTerminalOverAndLeavesInterruptsOn) {
 }
 
 }  // namespace
+}  // namespace packdesk

@@ -23,7 +23,7 @@
 
 #include "tests/support/scratch_dir.h"
 
-namespace toolstest {
+namespace tools::test {
 
 Bytes ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -385,4 +385,4 @@ const std::string* RowWith(const std::vector<std::string>& rows, const std::stri
   return nullptr;
 }
 
-}  // namespace toolstest
+}  // namespace tools::test

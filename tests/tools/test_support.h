@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace toolstest {
+namespace tools::test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -126,4 +126,4 @@ void ExpectScreenFriendly(const std::string& output);
 // The first row that holds `phrase`, or null.
 const std::string* RowWith(const std::vector<std::string>& rows, const std::string& phrase);
 
-}  // namespace toolstest
+}  // namespace tools::test

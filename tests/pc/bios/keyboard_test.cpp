@@ -9,7 +9,7 @@
 #include "pc/hw/cpu.h"
 #include "tests/support/test_pc.h"
 
-namespace pc {
+namespace pc::bios {
 namespace {
 
 using test::TestPc;
@@ -23,10 +23,10 @@ TEST(Keyboard, ProgramRewrittenHeadAndTailAreWhatTheBiosReads) {
   mem.Write16(bda::kSegment, bda::kKeyTail, bda::kKeyBuffer + 4);
   mem.Write16(bda::kSegment, bda::kKeyBuffer, 'O');
   mem.Write16(bda::kSegment, bda::kKeyBuffer + 2, '\r');
-  EXPECT_EQ(bios::PeekKey(), uint16_t{'O'});
-  EXPECT_EQ(bios::ReadKey(), uint16_t{'O'});
-  EXPECT_EQ(bios::ReadKey(), uint16_t{'\r'});
-  EXPECT_FALSE(bios::PeekKey().has_value());
+  EXPECT_EQ(PeekKey(), uint16_t{'O'});
+  EXPECT_EQ(ReadKey(), uint16_t{'O'});
+  EXPECT_EQ(ReadKey(), uint16_t{'\r'});
+  EXPECT_FALSE(PeekKey().has_value());
   EXPECT_EQ(mem.Read16(bda::kSegment, bda::kKeyHead), mem.Read16(bda::kSegment, bda::kKeyTail));
 }
 
@@ -38,19 +38,19 @@ TEST(Keyboard, BufferWrapsFromItsLastSlotToItsFirstForProgramAndBiosAlike) {
   mem.Write16(bda::kSegment, 0x3C, 'b');
   mem.Write16(bda::kSegment, bda::kKeyBuffer, 'c');
   mem.Write16(bda::kSegment, bda::kKeyTail, bda::kKeyBuffer + 2);
-  ASSERT_TRUE(bios::StoreKey({'d', 0}));
+  ASSERT_TRUE(StoreKey({'d', 0}));
   EXPECT_EQ(mem.Read16(bda::kSegment, bda::kKeyTail), bda::kKeyBuffer + 4);
   EXPECT_EQ(WaitingKeys(pc.machine), (std::vector<uint16_t>{'a', 'b', 'c', 'd'}));
-  for (uint16_t want : {'a', 'b', 'c', 'd'}) EXPECT_EQ(bios::ReadKey(), want);
+  for (uint16_t want : {'a', 'b', 'c', 'd'}) EXPECT_EQ(ReadKey(), want);
   EXPECT_EQ(mem.Read16(bda::kSegment, bda::kKeyHead), bda::kKeyBuffer + 4);
 }
 
 TEST(Keyboard, FullBufferDropsTheSixteenthKeyWithABeep) {
   TestPc pc;
-  for (int i = 0; i < 15; ++i) EXPECT_TRUE(bios::StoreKey({static_cast<uint16_t>('a' + i), 0}));
-  EXPECT_FALSE(bios::StoreKey({'z', 0}));
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(StoreKey({static_cast<uint16_t>('a' + i), 0}));
+  EXPECT_FALSE(StoreKey({'z', 0}));
   EXPECT_EQ(pc.host.bells, 1);
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(bios::ReadKey(), 'a' + i);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(ReadKey(), 'a' + i);
 }
 
 TEST(Keyboard, TypedKeysEnterAtServiceCallsAndWhenInterruptsAreEnabledAgain) {
@@ -61,7 +61,7 @@ TEST(Keyboard, TypedKeysEnterAtServiceCallsAndWhenInterruptsAreEnabledAgain) {
   EXPECT_TRUE(WaitingKeys(pc.machine).empty()) << "the keyboard interrupt waits for Sti";
   Sti();
   EXPECT_EQ(WaitingKeys(pc.machine), (std::vector<uint16_t>{0x1579, 0x314E}));
-  EXPECT_EQ(bios::ShiftFlags() & bda::kShiftLeft, bda::kShiftLeft) << "N was typed with Shift";
+  EXPECT_EQ(ShiftFlags() & bda::kShiftLeft, bda::kShiftLeft) << "N was typed with Shift";
 
   test::Type(pc.host, "abcdefghijklmnopq");  // 17 more keys: 13 fit beside the two waiting
   pc.machine.Housekeeping();
@@ -83,18 +83,18 @@ TEST(Keyboard, StandardServicesGiveGreyKeysAsOrdinaryExtendedKeys) {
     TestPc pc;
     pc.host.Press(c.typed);
     pc.host.Press(c.typed);
-    EXPECT_EQ(bios::PeekKey(), c.standard);
-    EXPECT_EQ(bios::ReadKey(), c.standard);
-    EXPECT_EQ(bios::PeekKeyEnhanced(), c.enhanced);
-    EXPECT_EQ(bios::ReadKeyEnhanced(), c.enhanced);
+    EXPECT_EQ(PeekKey(), c.standard);
+    EXPECT_EQ(ReadKey(), c.standard);
+    EXPECT_EQ(PeekKeyEnhanced(), c.enhanced);
+    EXPECT_EQ(ReadKeyEnhanced(), c.enhanced);
   }
 }
 
 TEST(Keyboard, CtrlCAndCtrlBreakLeaveTheirKeyAndABreakForDos) {
-  for (uint16_t word : {uint16_t{0x2E03}, bios::kKeyCtrlBreak}) {
+  for (uint16_t word : {uint16_t{0x2E03}, kKeyCtrlBreak}) {
     TestPc pc;
     pc.host.Press(word, bda::kShiftCtrl);
-    EXPECT_EQ(bios::ReadKey(), word);
+    EXPECT_EQ(ReadKey(), word);
     EXPECT_TRUE(pc.machine.break_pending);
   }
 }
@@ -104,11 +104,11 @@ TEST(Keyboard, WaitingForAKeyLetsTheClockRunInsteadOfSpinning) {
   pc.host.idle_limit_ms = 2'000;
   test::PutText(pc.machine, 1, 1, "Press a key");
   uint32_t before = pc.host.ticks;
-  EXPECT_THROW(bios::ReadKey(), VirtualHost::KeyStarved);
+  EXPECT_THROW(ReadKey(), pc::test::VirtualHost::KeyStarved);
   EXPECT_GE(pc.host.ticks - before, 36u) << "about two seconds of waiting passed";
   EXPECT_GE(pc.host.presents, 1) << "the screen was shown before the wait";
   EXPECT_TRUE(pc.host.taken_over);
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pc::bios

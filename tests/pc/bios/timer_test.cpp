@@ -10,30 +10,30 @@
 #include "pc/hw/bda.h"
 #include "tests/support/test_pc.h"
 
-namespace pc {
+namespace pc::bios {
 namespace {
 
 TEST(Timer, MidnightRollsTheCountOverAndTheFlagIsReadOnce) {
   test::TestPc pc;
   pc.host.SetTime(23, 59, 59);
-  bios::TickCount before = bios::ReadTickCount();
+  TickCount before = ReadTickCount();
   EXPECT_GE(before.ticks, bda::kTicksPerDay - 19);
   EXPECT_FALSE(before.midnight);
 
   pc.host.Advance(2'000);
-  bios::TickCount after = bios::ReadTickCount();
+  TickCount after = ReadTickCount();
   EXPECT_LT(after.ticks, 19u);
   EXPECT_TRUE(after.midnight);
   EXPECT_EQ(pc.machine.memory().Read8(bda::kSegment, bda::kMidnight), 0) << "the read clears it";
-  EXPECT_FALSE(bios::ReadTickCount().midnight);
+  EXPECT_FALSE(ReadTickCount().midnight);
 }
 
 TEST(Timer, ClockSetBackWithinTheDayIsNoMidnight) {
   test::TestPc pc;
   pc.host.SetTime(3, 0, 0);
-  bios::ReadTickCount();
+  ReadTickCount();
   pc.host.SetTime(2, 0, 0);  // the host's clock went back an hour
-  bios::TickCount t = bios::ReadTickCount();
+  TickCount t = ReadTickCount();
   EXPECT_FALSE(t.midnight);
   EXPECT_NEAR(t.ticks, 2 * 65'543, 3);
 }
@@ -56,10 +56,10 @@ TEST(Timer, DelayWaitsByTheHostsClock) {
   test::TestPc pc;
   pc.host.ticks_per_read = 0;
   pc.host.SetTime(12, 0, 0);
-  uint32_t start = bios::ReadTickCount().ticks;
-  bios::Delay(1'000);
-  EXPECT_NEAR(bios::ReadTickCount().ticks - start, 18, 1);
+  uint32_t start = ReadTickCount().ticks;
+  Delay(1'000);
+  EXPECT_NEAR(ReadTickCount().ticks - start, 18, 1);
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pc::bios

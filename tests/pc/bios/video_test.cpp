@@ -9,7 +9,7 @@
 #include "pc/hw/bda.h"
 #include "tests/support/test_pc.h"
 
-namespace pc {
+namespace pc::bios {
 namespace {
 
 using test::ScreenPicture;
@@ -32,27 +32,27 @@ TEST(Video, ScrollAndClearMoveTheWindowAndBlankWhatIsFreedInTheAttribute) {
   // blanks in attribute 1Eh, shown here as '.'.
   const Case cases[] = {
       {"up one line",
-       [] { bios::ScrollUp(1, 0x1E, 1, 2, 4, 9); },
+       [] { ScrollUp(1, 0x1E, 1, 2, 4, 9); },
        {"000000000000", "112222222211", "223333333322", "334444444433", "44........44",
         "555555555555"}},
       {"down two lines",
-       [] { bios::ScrollDown(2, 0x1E, 1, 2, 4, 9); },
+       [] { ScrollDown(2, 0x1E, 1, 2, 4, 9); },
        {"000000000000", "11........11", "22........22", "331111111133", "442222222244",
         "555555555555"}},
       {"up, 0 lines clears",
-       [] { bios::ScrollUp(0, 0x1E, 1, 2, 4, 9); },
+       [] { ScrollUp(0, 0x1E, 1, 2, 4, 9); },
        {"000000000000", "11........11", "22........22", "33........33", "44........44",
         "555555555555"}},
       {"down, 0 lines clears",
-       [] { bios::ScrollDown(0, 0x1E, 1, 2, 4, 9); },
+       [] { ScrollDown(0, 0x1E, 1, 2, 4, 9); },
        {"000000000000", "11........11", "22........22", "33........33", "44........44",
         "555555555555"}},
       {"more lines than the window has clears",
-       [] { bios::ScrollUp(9, 0x1E, 1, 2, 4, 9); },
+       [] { ScrollUp(9, 0x1E, 1, 2, 4, 9); },
        {"000000000000", "11........11", "22........22", "33........33", "44........44",
         "555555555555"}},
       {"a window of one cell",
-       [] { bios::ScrollDown(1, 0x1E, 0, 0, 0, 0); },
+       [] { ScrollDown(1, 0x1E, 0, 0, 0, 0); },
        {".00000000000", "111111111111", "222222222222", "333333333333", "444444444444",
         "555555555555"}},
   };
@@ -87,16 +87,16 @@ TEST(Video, OnlyAWholeScreenClearAndAHomedCursorLeaveALineTerminal) {
     int console_clears;
   };
   const Case cases[] = {
-      {"clear the whole screen up", [] { bios::ScrollUp(0, 0x07, 0, 0, 24, 79); }, false, 1},
-      {"clear the whole screen down", [] { bios::ScrollDown(0, 0x1F, 0, 0, 24, 79); }, false, 1},
-      {"set text mode 3", [] { bios::SetVideoMode(3); }, false, 1},
-      {"home the cursor", [] { bios::SetCursorPosition(0, 0, 0); }, false, 0},
-      {"cursor on another page", [] { bios::SetCursorPosition(1, 5, 5); }, false, 0},
-      {"cursor shape", [] { bios::SetCursorShape(0x20, 0); }, false, 0},
-      {"read at the cursor", [] { bios::ReadCharAndAttribute(0); }, false, 0},
-      {"scroll the whole screen by one", [] { bios::ScrollUp(1, 0x07, 0, 0, 24, 79); }, true, 0},
-      {"clear a window", [] { bios::ScrollUp(0, 0x07, 24, 0, 24, 79); }, true, 0},
-      {"cursor elsewhere", [] { bios::SetCursorPosition(0, 23, 0); }, true, 0},
+      {"clear the whole screen up", [] { ScrollUp(0, 0x07, 0, 0, 24, 79); }, false, 1},
+      {"clear the whole screen down", [] { ScrollDown(0, 0x1F, 0, 0, 24, 79); }, false, 1},
+      {"set text mode 3", [] { SetVideoMode(3); }, false, 1},
+      {"home the cursor", [] { SetCursorPosition(0, 0, 0); }, false, 0},
+      {"cursor on another page", [] { SetCursorPosition(1, 5, 5); }, false, 0},
+      {"cursor shape", [] { SetCursorShape(0x20, 0); }, false, 0},
+      {"read at the cursor", [] { ReadCharAndAttribute(0); }, false, 0},
+      {"scroll the whole screen by one", [] { ScrollUp(1, 0x07, 0, 0, 24, 79); }, true, 0},
+      {"clear a window", [] { ScrollUp(0, 0x07, 24, 0, 24, 79); }, true, 0},
+      {"cursor elsewhere", [] { SetCursorPosition(0, 23, 0); }, true, 0},
       {"write video memory",
        [] {
          test::PutText(Machine::Current(), 1, 1, "x");
@@ -118,23 +118,23 @@ TEST(Video, TeletypeWrapsAtTheRowEndAndScrollsAtTheBottomInTheCursorCellsAttribu
   TestPc pc;
   pc.machine.TakeOver();
   test::PutText(pc.machine, 25, 1, std::string(80, ' '), 0x1F);
-  bios::SetCursorPosition(0, 23, 76);
-  for (char c : std::string_view("ABCDEFG")) bios::WriteTeletype(static_cast<uint8_t>(c));
+  SetCursorPosition(0, 23, 76);
+  for (char c : std::string_view("ABCDEFG")) WriteTeletype(static_cast<uint8_t>(c));
   EXPECT_EQ(ScreenPicture(pc.machine, 24, 25),
             (std::vector<std::string>{std::string(76, ' ') + "ABCD", "EFG"}));
   EXPECT_EQ(test::Cursor(pc.machine), (test::CursorPlace{25, 4, true}));
   EXPECT_EQ(test::CellAttribute(pc.machine, 25, 1), 0x1F) << "characters keep the cell's attribute";
 
-  for (char c : std::string_view("\r\nH\bI")) bios::WriteTeletype(static_cast<uint8_t>(c));
+  for (char c : std::string_view("\r\nH\bI")) WriteTeletype(static_cast<uint8_t>(c));
   EXPECT_EQ(ScreenPicture(pc.machine, 23, 25),
             (std::vector<std::string>{std::string(76, ' ') + "ABCD", "EFG", "I"}));
   EXPECT_EQ(test::CellAttribute(pc.machine, 25, 80), 0x1F) << "the new line's attribute";
   EXPECT_EQ(test::Cursor(pc.machine), (test::CursorPlace{25, 2, true}));
 
-  bios::WriteTeletype(0x07);
+  WriteTeletype(0x07);
   EXPECT_EQ(pc.host.bells, 1);
   EXPECT_EQ(test::Cursor(pc.machine), (test::CursorPlace{25, 2, true})) << "BEL does not move";
-  for (int i = 0; i < 3; ++i) bios::WriteTeletype('\b');
+  for (int i = 0; i < 3; ++i) WriteTeletype('\b');
   EXPECT_EQ(test::Cursor(pc.machine), (test::CursorPlace{25, 1, true}));
 }
 
@@ -144,7 +144,7 @@ TEST(Video, ConsoleOutputGoesToTheLineTerminalUntilTheScreenIsTakenOver) {
   EXPECT_EQ(pc.host.console, "usage line\r\n");
   EXPECT_EQ(ScreenPicture(pc.machine, 1, 1), (std::vector<std::string>{""}));
 
-  bios::SetCursorPosition(0, 3, 0);  // takes the screen over
+  SetCursorPosition(0, 3, 0);  // takes the screen over
   pc.machine.ConsoleWrite("Can't access file\r\n");
   EXPECT_EQ(pc.host.console, "usage line\r\n");
   EXPECT_EQ(ScreenPicture(pc.machine, 4, 4), (std::vector<std::string>{"Can't access file"}));
@@ -156,9 +156,9 @@ TEST(Video, ReadAtTheCursorAndTheModeTellWhatTheAdapterHolds) {
     SCOPED_TRACE(mono ? "monochrome" : "colour");
     TestPc pc(mono);
     test::PutText(pc.machine, 3, 5, "\x82", 0x70);
-    bios::SetCursorPosition(0, 2, 4);
-    EXPECT_EQ(bios::ReadCharAndAttribute(0), 0x7082);
-    bios::VideoModeInfo info = bios::GetVideoMode();
+    SetCursorPosition(0, 2, 4);
+    EXPECT_EQ(ReadCharAndAttribute(0), 0x7082);
+    VideoModeInfo info = GetVideoMode();
     EXPECT_EQ(info.mode, mono ? 7 : 3);
     EXPECT_EQ(info.columns, 80);
     EXPECT_EQ(info.page, 0);
@@ -167,4 +167,4 @@ TEST(Video, ReadAtTheCursorAndTheModeTellWhatTheAdapterHolds) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pc::bios

@@ -11,17 +11,15 @@
 #include "pc/dos/files.h"
 #include "pc/hostfs/dos_attributes.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
-
-using namespace pc::dos;
 
 constexpr const char* kRecord = "user.DOSATTRIB";
 
-class Attributes : public DosTest {
+class Attributes : public test::DosTest {
  protected:
   void SetUp() override {
-    if (!pc::hostfs::SupportsDosAttributeRecord(".")) {
+    if (!hostfs::SupportsDosAttributeRecord(".")) {
       GTEST_SKIP() << "the file system of " << dir_ << " keeps no user extended attributes";
     }
   }
@@ -123,4 +121,4 @@ TEST_F(Attributes, WritingSetsTheArchiveBitAgain) {
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

@@ -9,28 +9,28 @@
 #include "pc/dos/process.h"
 #include "pc/program.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
 
 int g_breaks = 0;
 bool g_call_went_on = false;
 
-void ReturningHandler(pc::IsrRegs&) {
+void ReturningHandler(IsrRegs&) {
   ++g_breaks;
 }
-void EndingHandler(pc::IsrRegs& regs) {
+void EndingHandler(IsrRegs& regs) {
   ++g_breaks;
   regs.carry = true;
 }
 
 void CallDos() {
   g_call_went_on = false;
-  pc::dos::GetCurrentDrive();
+  GetCurrentDrive();
   g_call_went_on = true;
-  pc::dos::Terminate(0);
+  Terminate(0);
 }
 
-class Break : public DosTest {
+class Break : public test::DosTest {
  protected:
   Break() { g_breaks = 0; }
 };
@@ -43,42 +43,42 @@ TEST_F(Break, TheSystemsOwnHandlerEndsTheProgram) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host_.Press(c.key, 0x04);  // Ctrl held
-    EXPECT_EQ(pc::RunOn(machine_, CallDos), 255);
+    EXPECT_EQ(RunOn(machine_, CallDos), 255);
     EXPECT_FALSE(g_call_went_on);
     EXPECT_FALSE(machine_.break_pending);
   }
 }
 
 TEST_F(Break, AReturningHandlerLetsTheCallGoOn) {
-  pc::dos::SetInterruptVector(pc::kIntBreak, ReturningHandler);
+  SetInterruptVector(kIntBreak, ReturningHandler);
   machine_.break_pending = true;
-  EXPECT_EQ(pc::RunOn(machine_, CallDos), 0);
+  EXPECT_EQ(RunOn(machine_, CallDos), 0);
   EXPECT_TRUE(g_call_went_on);
   EXPECT_EQ(g_breaks, 1);
   EXPECT_FALSE(machine_.break_pending);
 }
 
 TEST_F(Break, AHandlerReturningWithCarryEndsTheProgram) {
-  pc::dos::SetInterruptVector(pc::kIntBreak, EndingHandler);
+  SetInterruptVector(kIntBreak, EndingHandler);
   machine_.break_pending = true;
-  EXPECT_EQ(pc::RunOn(machine_, CallDos), 255);
+  EXPECT_EQ(RunOn(machine_, CallDos), 255);
   EXPECT_EQ(g_breaks, 1);
 }
 
 TEST_F(Break, NoBreakNoHandlerCall) {
-  pc::dos::SetInterruptVector(pc::kIntBreak, ReturningHandler);
-  EXPECT_EQ(pc::RunOn(machine_, CallDos), 0);
+  SetInterruptVector(kIntBreak, ReturningHandler);
+  EXPECT_EQ(RunOn(machine_, CallDos), 0);
   EXPECT_EQ(g_breaks, 0);
 }
 
 TEST_F(Break, VectorsComeBackAfterTheProgram) {
-  pc::dos::SetInterruptVector(pc::kIntBreak, ReturningHandler);
-  pc::dos::SetInterruptVector(pc::kIntCriticalError, ReturningHandler);
-  EXPECT_EQ(pc::dos::GetInterruptVector(pc::kIntBreak), ReturningHandler);
-  pc::RunOn(machine_, CallDos);
-  EXPECT_EQ(pc::dos::GetInterruptVector(pc::kIntBreak), nullptr);
-  EXPECT_EQ(pc::dos::GetInterruptVector(pc::kIntCriticalError), nullptr);
+  SetInterruptVector(kIntBreak, ReturningHandler);
+  SetInterruptVector(kIntCriticalError, ReturningHandler);
+  EXPECT_EQ(GetInterruptVector(kIntBreak), ReturningHandler);
+  RunOn(machine_, CallDos);
+  EXPECT_EQ(GetInterruptVector(kIntBreak), nullptr);
+  EXPECT_EQ(GetInterruptVector(kIntCriticalError), nullptr);
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

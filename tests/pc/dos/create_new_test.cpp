@@ -9,12 +9,10 @@
 #include "pc/dos/claimed_file.h"
 #include "pc/dos/files.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
 
-using namespace pc::dos;
-
-using CreateNewTest = DosTest;
+using CreateNewTest = test::DosTest;
 
 TEST_F(CreateNewTest, MakesAFileOnlyUnderAFreeName) {
   MakeFile("TAKEN.EXE", "a user's file");
@@ -69,4 +67,4 @@ TEST_F(CreateNewTest, ClaimedFileIsDeletedOnlyWhileTheNameHoldsIt) {
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

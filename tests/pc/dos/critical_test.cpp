@@ -18,12 +18,11 @@
 #include "pc/hostfs/fs_faults.h"
 #include "pc/program.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
 
-using pc::dos::Error;
-using pc::dos::Status;
-using pc::hostfs::FsOp;
+using hostfs::FsOp;
+using test::CriticalRecorder;
 
 constexpr uint8_t kAhWrite = 0x01;
 constexpr uint8_t kAhFailRetry = 0x18;  // fail and retry allowed, ignore not
@@ -36,7 +35,7 @@ std::span<const uint8_t> Bytes(std::string_view s) {
 // it, and what DOS passes to the handler.
 struct Condition {
   const char* what;
-  std::optional<pc::hostfs::FsOp> op;
+  std::optional<hostfs::FsOp> op;
   int host_error;
   std::function<Status()> call;
   uint8_t code;
@@ -47,66 +46,65 @@ struct Condition {
 
 std::vector<Condition> Conditions() {
   return {
-      {"read-only file system", pc::hostfs::FsOp::kOpen, EROFS,
+      {"read-only file system", hostfs::FsOp::kOpen, EROFS,
        [] {
          uint16_t h = 0;
-         return pc::dos::Create("NEW.TXT", 0, h);
+         return Create("NEW.TXT", 0, h);
        },
-       pc::dos::kCritWriteProtect, pc::dos::kDriveC, true, "Write protect error writing drive C"},
-      {"no medium", pc::hostfs::FsOp::kStat, ENOMEDIUM,
+       kCritWriteProtect, kDriveC, true, "Write protect error writing drive C"},
+      {"no medium", hostfs::FsOp::kStat, ENOMEDIUM,
        [] {
          uint16_t h = 0;
-         return pc::dos::Open("DATA.TXT", 0, h);
+         return Open("DATA.TXT", 0, h);
        },
-       pc::dos::kCritNotReady, pc::dos::kDriveC, false, "Not ready error reading drive C"},
+       kCritNotReady, kDriveC, false, "Not ready error reading drive C"},
       {"floppy drive", std::nullopt, 0,
        [] {
          uint16_t a = 0;
-         return pc::dos::GetAttributes("B:DATA.TXT", a);
+         return GetAttributes("B:DATA.TXT", a);
        },
-       pc::dos::kCritNotReady, pc::dos::kDriveB, false, "Not ready error reading drive B"},
-      {"I/O error reading", pc::hostfs::FsOp::kRead, EIO,
+       kCritNotReady, kDriveB, false, "Not ready error reading drive B"},
+      {"I/O error reading", hostfs::FsOp::kRead, EIO,
        [] {
          uint16_t h = 0, count = 0;
          uint8_t buffer[4];
-         pc::dos::Open("DATA.TXT", 0, h);
-         Status s = pc::dos::Read(h, buffer, count);
-         pc::dos::Close(h);
+         Open("DATA.TXT", 0, h);
+         Status s = Read(h, buffer, count);
+         Close(h);
          return s;
        },
-       pc::dos::kCritReadFault, pc::dos::kDriveC, false, "Read fault error reading drive C"},
-      {"I/O error writing", pc::hostfs::FsOp::kWrite, EIO,
+       kCritReadFault, kDriveC, false, "Read fault error reading drive C"},
+      {"I/O error writing", hostfs::FsOp::kWrite, EIO,
        [] {
          uint16_t h = 0, count = 0;
-         pc::dos::Open("DATA.TXT", 1, h);
-         Status s = pc::dos::Write(h, Bytes("new"), count);
-         pc::dos::Close(h);
+         Open("DATA.TXT", 1, h);
+         Status s = Write(h, Bytes("new"), count);
+         Close(h);
          return s;
        },
-       pc::dos::kCritWriteFault, pc::dos::kDriveC, true, "Write fault error writing drive C"},
-      {"I/O error looking up", pc::hostfs::FsOp::kStat, EIO,
-       [] { return pc::dos::Delete("DATA.TXT"); }, pc::dos::kCritGeneralFailure, pc::dos::kDriveC,
-       false, "General failure reading drive C"},
+       kCritWriteFault, kDriveC, true, "Write fault error writing drive C"},
+      {"I/O error looking up", hostfs::FsOp::kStat, EIO, [] { return Delete("DATA.TXT"); },
+       kCritGeneralFailure, kDriveC, false, "General failure reading drive C"},
   };
 }
 
-class Critical : public DosTest {
+class Critical : public test::DosTest {
  protected:
   Critical() { MakeFile("DATA.TXT", "data"); }
 };
 
 TEST_F(Critical, HandlerAnsweringFailMakesTheCallFail) {
-  pc::dos::SetInterruptVector(pc::kIntCriticalError, CriticalRecorder::Handler);
+  SetInterruptVector(kIntCriticalError, CriticalRecorder::Handler);
   for (const Condition& c : Conditions()) {
     SCOPED_TRACE(c.what);
-    CriticalRecorder::Reset(pc::dos::kCritFail);
-    std::optional<pc::hostfs::FsFault> fault;
+    CriticalRecorder::Reset(kCritFail);
+    std::optional<hostfs::FsFault> fault;
     if (c.op) fault.emplace(*c.op, c.host_error);
     Status s = c.call();
     EXPECT_TRUE(s.carry);
     EXPECT_EQ(s.error(), Error::kFailOnCriticalError);
     ASSERT_EQ(CriticalRecorder::calls.size(), 1u);
-    const CriticalCall& call = CriticalRecorder::calls[0];
+    const test::CriticalCall& call = CriticalRecorder::calls[0];
     EXPECT_EQ(call.code, c.code);
     EXPECT_EQ(call.drive, c.drive);
     EXPECT_EQ((call.ah & kAhWrite) != 0, c.writing);
@@ -122,7 +120,7 @@ TEST_F(Critical, WithoutAHandlerDosAsksOnTheConsole) {
     host_.console.clear();
     host_.Press(0x1F73);  // s: no answer, DOS waits on
     host_.Press(0x2166);  // f: fail
-    std::optional<pc::hostfs::FsFault> fault;
+    std::optional<hostfs::FsFault> fault;
     if (c.op) fault.emplace(*c.op, c.host_error);
     Status s = c.call();
     EXPECT_EQ(s.error(), Error::kFailOnCriticalError);
@@ -132,79 +130,78 @@ TEST_F(Critical, WithoutAHandlerDosAsksOnTheConsole) {
 }
 
 TEST_F(Critical, RetryRepeatsTheCall) {
-  pc::dos::SetInterruptVector(pc::kIntCriticalError, CriticalRecorder::Handler);
-  CriticalRecorder::Reset(pc::dos::kCritRetry);
+  SetInterruptVector(kIntCriticalError, CriticalRecorder::Handler);
+  CriticalRecorder::Reset(kCritRetry);
   uint16_t handle = 0, count = 0;
-  ASSERT_TRUE(pc::dos::Open("DATA.TXT", 0, handle).ok());
+  ASSERT_TRUE(Open("DATA.TXT", 0, handle).ok());
   uint8_t buffer[8];
-  pc::hostfs::FsFault once(pc::hostfs::FsOp::kRead, EIO, 1);
-  Status s = pc::dos::Read(handle, buffer, count);
+  hostfs::FsFault once(hostfs::FsOp::kRead, EIO, 1);
+  Status s = Read(handle, buffer, count);
   EXPECT_TRUE(s.ok());
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), count), "data");
   EXPECT_EQ(CriticalRecorder::calls.size(), 1u);
   EXPECT_EQ(once.hits(), 1);
-  pc::dos::Close(handle);
+  Close(handle);
 }
 
 TEST_F(Critical, IgnoreIsNotOfferedAndCountsAsFail) {
-  pc::dos::SetInterruptVector(pc::kIntCriticalError, CriticalRecorder::Handler);
-  CriticalRecorder::Reset(pc::dos::kCritIgnore);
-  pc::hostfs::FsFault fault(pc::hostfs::FsOp::kStat, ENOMEDIUM);
+  SetInterruptVector(kIntCriticalError, CriticalRecorder::Handler);
+  CriticalRecorder::Reset(kCritIgnore);
+  hostfs::FsFault fault(hostfs::FsOp::kStat, ENOMEDIUM);
   uint16_t attributes = 0;
-  EXPECT_EQ(pc::dos::GetAttributes("DATA.TXT", attributes).error(), Error::kFailOnCriticalError);
+  EXPECT_EQ(GetAttributes("DATA.TXT", attributes).error(), Error::kFailOnCriticalError);
 }
 
 void OpenOnTheFloppy() {
   uint16_t handle = 0;
-  pc::dos::Open("A:\\DATA.TXT", 0, handle);
-  pc::dos::Terminate(0);  // not reached: abort ends the program
+  Open("A:\\DATA.TXT", 0, handle);
+  Terminate(0);  // not reached: abort ends the program
 }
 
-void AbortingHandler(pc::IsrRegs& regs) {
-  regs.ax = (regs.ax & 0xFF00) | pc::dos::kCritAbort;
+void AbortingHandler(IsrRegs& regs) {
+  regs.ax = (regs.ax & 0xFF00) | kCritAbort;
 }
 
 TEST_F(Critical, AbortEndsTheProgram) {
-  pc::dos::SetInterruptVector(pc::kIntCriticalError, AbortingHandler);
-  EXPECT_EQ(pc::RunOn(machine_, OpenOnTheFloppy), pc::dos::kAbortExitCode);
+  SetInterruptVector(kIntCriticalError, AbortingHandler);
+  EXPECT_EQ(RunOn(machine_, OpenOnTheFloppy), kAbortExitCode);
   // The ended program's handler is gone: DOS's own asks now.
   host_.console.clear();
   host_.Press(0x1E41);  // A
-  EXPECT_EQ(pc::RunOn(machine_, OpenOnTheFloppy), pc::dos::kAbortExitCode);
+  EXPECT_EQ(RunOn(machine_, OpenOnTheFloppy), kAbortExitCode);
   EXPECT_NE(host_.console.find("Abort, Retry, Fail?A"), std::string::npos);
 }
 
 TEST_F(Critical, FullDiskIsNoCriticalError) {
-  pc::dos::SetInterruptVector(pc::kIntCriticalError, CriticalRecorder::Handler);
-  CriticalRecorder::Reset(pc::dos::kCritFail);
+  SetInterruptVector(kIntCriticalError, CriticalRecorder::Handler);
+  CriticalRecorder::Reset(kCritFail);
   uint16_t handle = 0, count = 9;
-  ASSERT_TRUE(pc::dos::Open("DATA.TXT", 1, handle).ok());
-  pc::hostfs::FsFault full(pc::hostfs::FsOp::kWrite, ENOSPC);
-  Status s = pc::dos::Write(handle, Bytes("more"), count);
+  ASSERT_TRUE(Open("DATA.TXT", 1, handle).ok());
+  hostfs::FsFault full(hostfs::FsOp::kWrite, ENOSPC);
+  Status s = Write(handle, Bytes("more"), count);
   EXPECT_FALSE(s.carry);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(CriticalRecorder::calls.empty());
-  pc::dos::Close(handle);
+  Close(handle);
 }
 
 TEST_F(Critical, OutputDeviceFaultIsACharacterDeviceError) {
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
   host_.standard_handles[1] = pipe_fds[1];
-  pc::dos::SetInterruptVector(pc::kIntCriticalError, CriticalRecorder::Handler);
-  CriticalRecorder::Reset(pc::dos::kCritFail);
+  SetInterruptVector(kIntCriticalError, CriticalRecorder::Handler);
+  CriticalRecorder::Reset(kCritFail);
   uint16_t count = 0;
   {
-    pc::hostfs::FsFault fault(pc::hostfs::FsOp::kWrite, EIO);
-    EXPECT_EQ(pc::dos::Write(pc::dos::kStdOut, Bytes("x"), count).error(),
-              Error::kFailOnCriticalError);
+    hostfs::FsFault fault(hostfs::FsOp::kWrite, EIO);
+    EXPECT_EQ(Write(kStdOut, Bytes("x"), count).error(), Error::kFailOnCriticalError);
   }
   ASSERT_EQ(CriticalRecorder::calls.size(), 1u);
-  EXPECT_EQ(CriticalRecorder::calls[0].code, pc::dos::kCritWriteFault);
+  EXPECT_EQ(CriticalRecorder::calls[0].code, kCritWriteFault);
   EXPECT_NE(CriticalRecorder::calls[0].ah & 0x80, 0);
   ::close(pipe_fds[0]);
   ::close(pipe_fds[1]);
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

@@ -12,10 +12,8 @@
 #include "pc/dos/files.h"
 #include "pc/hostfs/dos_time.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
-
-using pc::dos::Error;
 
 struct Moment {
   int year, month, day, hour, minute, second;
@@ -71,7 +69,7 @@ const DateCase kDates[] = {
      58},
 };
 
-class Dates : public DosTest {};
+class Dates : public test::DosTest {};
 
 TEST_F(Dates, ReadFromTheHostModificationTime) {
   for (const DateCase& c : kDates) {
@@ -79,11 +77,11 @@ TEST_F(Dates, ReadFromTheHostModificationTime) {
     MakeFile("f.bin", "x");
     SetModified("f.bin", LocalTime(c.moment));
     uint16_t handle = 0, time = 0, date = 0;
-    ASSERT_TRUE(pc::dos::Open("F.BIN", 0, handle).ok());
-    EXPECT_TRUE(pc::dos::GetFileDateTime(handle, time, date).ok());
+    ASSERT_TRUE(Open("F.BIN", 0, handle).ok());
+    EXPECT_TRUE(GetFileDateTime(handle, time, date).ok());
     EXPECT_EQ(time, c.time);
     EXPECT_EQ(date, c.date);
-    pc::dos::Close(handle);
+    Close(handle);
   }
 }
 
@@ -93,13 +91,13 @@ TEST_F(Dates, WrittenWhenTheHandleIsClosedAlsoAfterReading) {
     MakeFile("f.bin", "x");
     SetModified("f.bin", LocalTime({2010, 6, 1, 12, 0, 0}));
     uint16_t handle = 0, time = 0, date = 0;
-    ASSERT_TRUE(pc::dos::Open("F.BIN", pc::dos::kAccessRead, handle).ok());
-    ASSERT_TRUE(pc::dos::SetFileDateTime(handle, c.time, c.date).ok());
-    EXPECT_EQ(Modified("f.bin").tm_year, 110);                       // not yet
-    EXPECT_TRUE(pc::dos::GetFileDateTime(handle, time, date).ok());  // the handle has it already
+    ASSERT_TRUE(Open("F.BIN", kAccessRead, handle).ok());
+    ASSERT_TRUE(SetFileDateTime(handle, c.time, c.date).ok());
+    EXPECT_EQ(Modified("f.bin").tm_year, 110);              // not yet
+    EXPECT_TRUE(GetFileDateTime(handle, time, date).ok());  // the handle has it already
     EXPECT_EQ(time, c.time);
     EXPECT_EQ(date, c.date);
-    ASSERT_TRUE(pc::dos::Close(handle).ok());
+    ASSERT_TRUE(Close(handle).ok());
     struct tm t = Modified("f.bin");
     EXPECT_EQ(t.tm_year + 1900, c.moment.year);
     EXPECT_EQ(t.tm_mon + 1, c.moment.month);
@@ -113,19 +111,19 @@ TEST_F(Dates, WrittenWhenTheHandleIsClosedAlsoAfterReading) {
 TEST_F(Dates, WritingAfterTheDateKeepsTheDate) {
   uint16_t handle = 0, count = 0;
   const DateCase& c = kDates[0];
-  ASSERT_TRUE(pc::dos::Create("F.BIN", 0, handle).ok());
-  ASSERT_TRUE(pc::dos::SetFileDateTime(handle, c.time, c.date).ok());
+  ASSERT_TRUE(Create("F.BIN", 0, handle).ok());
+  ASSERT_TRUE(SetFileDateTime(handle, c.time, c.date).ok());
   uint8_t data[] = {1, 2, 3};
-  ASSERT_TRUE(pc::dos::Write(handle, data, count).ok());
-  ASSERT_TRUE(pc::dos::Close(handle).ok());
+  ASSERT_TRUE(Write(handle, data, count).ok());
+  ASSERT_TRUE(Close(handle).ok());
   EXPECT_EQ(Modified("F.BIN").tm_year, 91);
 }
 
 TEST(DosStamps, OutsideDosYearsBecomeTheNearestDosMoment) {
-  pc::hostfs::DosStamp early = pc::hostfs::ToDosStamp(LocalTime({1975, 5, 5, 5, 5, 5}));
+  hostfs::DosStamp early = hostfs::ToDosStamp(LocalTime({1975, 5, 5, 5, 5, 5}));
   EXPECT_EQ(early.date, (0 << 9) | (1 << 5) | 1);
   EXPECT_EQ(early.time, 0);
-  pc::hostfs::DosStamp late = pc::hostfs::ToDosStamp(LocalTime({2110, 1, 1, 0, 0, 0}));
+  hostfs::DosStamp late = hostfs::ToDosStamp(LocalTime({2110, 1, 1, 0, 0, 0}));
   EXPECT_EQ(late.date, (127 << 9) | (12 << 5) | 31);
 }
 
@@ -138,12 +136,12 @@ time_t ModifiedTime(const std::string& path) {
 // Reads the stamp of `from` and sets it on `to`, as a program that copies a file's date does.
 void CopyStamp(const std::string& from, const std::string& to) {
   uint16_t in = 0, out = 0, time = 0, date = 0;
-  ASSERT_TRUE(pc::dos::Open(from, pc::dos::kAccessRead, in).ok());
-  ASSERT_TRUE(pc::dos::GetFileDateTime(in, time, date).ok());
-  ASSERT_TRUE(pc::dos::Close(in).ok());
-  ASSERT_TRUE(pc::dos::Open(to, pc::dos::kAccessRead, out).ok());
-  ASSERT_TRUE(pc::dos::SetFileDateTime(out, time, date).ok());
-  ASSERT_TRUE(pc::dos::Close(out).ok());
+  ASSERT_TRUE(Open(from, kAccessRead, in).ok());
+  ASSERT_TRUE(GetFileDateTime(in, time, date).ok());
+  ASSERT_TRUE(Close(in).ok());
+  ASSERT_TRUE(Open(to, kAccessRead, out).ok());
+  ASSERT_TRUE(SetFileDateTime(out, time, date).ok());
+  ASSERT_TRUE(Close(out).ok());
 }
 
 // A host time DOS cannot hold is read clamped; the clamped stamp given back, to the same file or
@@ -168,11 +166,11 @@ TEST_F(Dates, ClampedStampNotReadIsTheDosMoment) {
   MakeFile("f.bin", "x");
   SetModified("f.bin", LocalTime({2010, 6, 1, 12, 0, 0}));
   uint16_t handle = 0;
-  ASSERT_TRUE(pc::dos::Open("F.BIN", pc::dos::kAccessRead, handle).ok());
-  ASSERT_TRUE(pc::dos::SetFileDateTime(handle, 0, (1 << 5) | 1).ok());
-  ASSERT_TRUE(pc::dos::Close(handle).ok());
+  ASSERT_TRUE(Open("F.BIN", kAccessRead, handle).ok());
+  ASSERT_TRUE(SetFileDateTime(handle, 0, (1 << 5) | 1).ok());
+  ASSERT_TRUE(Close(handle).ok());
   EXPECT_EQ(ModifiedTime("f.bin"), LocalTime({1980, 1, 1, 0, 0, 0}));
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

@@ -8,14 +8,14 @@
 
 #include "pc/dos/dos_paths.h"
 
-namespace pcdos {
+namespace pc::dos::test {
 
 namespace fs = std::filesystem;
 
 std::vector<CriticalCall> CriticalRecorder::calls;
 uint8_t CriticalRecorder::answer = 3;
 
-void CriticalRecorder::Handler(pc::IsrRegs& regs) {
+void CriticalRecorder::Handler(IsrRegs& regs) {
   calls.push_back({static_cast<uint8_t>(regs.ax >> 8), static_cast<uint8_t>(regs.ax),
                    static_cast<uint8_t>(regs.di)});
   regs.ax = static_cast<uint16_t>((regs.ax & 0xFF00) | answer);
@@ -52,8 +52,8 @@ mode_t DosTest::Mode(const std::string& path) {
 
 std::string DosTest::DosDir() const {
   std::string path;
-  pc::dos::DosWorkingDirectory(path);
+  DosWorkingDirectory(path);
   return "C:\\" + path;
 }
 
-}  // namespace pcdos
+}  // namespace pc::dos::test

@@ -17,7 +17,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/virtual_host.h"
 
-namespace pcdos {
+namespace pc::dos::test {
 
 class DosTest : public ::testing::Test {
  protected:
@@ -29,8 +29,8 @@ class DosTest : public ::testing::Test {
   // The temporary directory as a DOS name with drive, e.g. C:\tmp\packdesk-test.1a2b3c.
   std::string DosDir() const;
 
-  pc::VirtualHost host_;
-  pc::Machine machine_{host_};
+  pc::test::VirtualHost host_;
+  Machine machine_{host_};
   // The machine is there before the test enters its directory and after it leaves it.
   testsupport::ScratchDir scratch_;
   const std::filesystem::path dir_ = scratch_.path();
@@ -46,8 +46,8 @@ struct CriticalCall {
 struct CriticalRecorder {
   static std::vector<CriticalCall> calls;
   static uint8_t answer;
-  static void Handler(pc::IsrRegs& regs);
+  static void Handler(IsrRegs& regs);
   static void Reset(uint8_t with_answer);
 };
 
-}  // namespace pcdos
+}  // namespace pc::dos::test

@@ -17,22 +17,18 @@
 #include "pc/hostfs/fs_faults.h"
 #include "pc/program.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
-
-using pc::dos::Error;
-using pc::dos::SeekOrigin;
-using pc::dos::Status;
 
 std::span<const uint8_t> Bytes(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
-class Files : public DosTest {
+class Files : public test::DosTest {
  protected:
   uint16_t OpenOk(const std::string& name, uint8_t access) {
     uint16_t handle = 0;
-    Status s = pc::dos::Open(name, access, handle);
+    Status s = Open(name, access, handle);
     EXPECT_TRUE(s.ok()) << name << ": error " << s.ax;
     return handle;
   }
@@ -40,7 +36,7 @@ class Files : public DosTest {
     std::string text;
     uint8_t buffer[7];
     uint16_t count = 0;
-    while (pc::dos::Read(handle, buffer, count).ok() && count > 0) {
+    while (Read(handle, buffer, count).ok() && count > 0) {
       text.append(reinterpret_cast<char*>(buffer), count);
     }
     return text;
@@ -49,83 +45,83 @@ class Files : public DosTest {
 
 TEST_F(Files, CreateWriteSeekReadClose) {
   uint16_t handle = 0, count = 0;
-  ASSERT_TRUE(pc::dos::Create("DATA.BIN", 0, handle).ok());
+  ASSERT_TRUE(Create("DATA.BIN", 0, handle).ok());
   EXPECT_GE(handle, 5);  // 0-4 are the standard devices
-  EXPECT_TRUE(pc::dos::Write(handle, Bytes("hello, world"), count).ok());
+  EXPECT_TRUE(Write(handle, Bytes("hello, world"), count).ok());
   EXPECT_EQ(count, 12);
   uint32_t position = 99;
-  EXPECT_TRUE(pc::dos::Seek(handle, SeekOrigin::kStart, 7, position).ok());
+  EXPECT_TRUE(Seek(handle, SeekOrigin::kStart, 7, position).ok());
   EXPECT_EQ(position, 7u);
   EXPECT_EQ(ReadAll(handle), "world");
-  EXPECT_TRUE(pc::dos::Seek(handle, SeekOrigin::kCurrent, -5, position).ok());
+  EXPECT_TRUE(Seek(handle, SeekOrigin::kCurrent, -5, position).ok());
   EXPECT_EQ(position, 7u);
-  EXPECT_TRUE(pc::dos::Seek(handle, SeekOrigin::kEnd, 0, position).ok());
+  EXPECT_TRUE(Seek(handle, SeekOrigin::kEnd, 0, position).ok());
   EXPECT_EQ(position, 12u);
-  EXPECT_TRUE(pc::dos::Close(handle).ok());
+  EXPECT_TRUE(Close(handle).ok());
   EXPECT_EQ(FileText("DATA.BIN"), "hello, world");
-  EXPECT_EQ(pc::dos::Close(handle).error(), Error::kInvalidHandle);
+  EXPECT_EQ(Close(handle).error(), Error::kInvalidHandle);
 }
 
 TEST_F(Files, SeekToTheEndGivesTheSize) {
   MakeFile("big.bin", std::string(70000, 'b'));
   MakeFile("empty.bin");
-  uint16_t handle = OpenOk("BIG.BIN", pc::dos::kAccessRead);
+  uint16_t handle = OpenOk("BIG.BIN", kAccessRead);
   uint32_t position = 0;
-  ASSERT_TRUE(pc::dos::Seek(handle, SeekOrigin::kEnd, 0, position).ok());
+  ASSERT_TRUE(Seek(handle, SeekOrigin::kEnd, 0, position).ok());
   EXPECT_EQ(position, 70000u);
-  pc::dos::Close(handle);
-  handle = OpenOk("EMPTY.BIN", pc::dos::kAccessRead);
-  ASSERT_TRUE(pc::dos::Seek(handle, SeekOrigin::kEnd, 0, position).ok());
+  Close(handle);
+  handle = OpenOk("EMPTY.BIN", kAccessRead);
+  ASSERT_TRUE(Seek(handle, SeekOrigin::kEnd, 0, position).ok());
   EXPECT_EQ(position, 0u);
-  pc::dos::Close(handle);
+  Close(handle);
 }
 
 TEST_F(Files, PointerBeforeTheStartMovesButTransfersNothing) {
   MakeFile("f.bin", "abc");
-  uint16_t handle = OpenOk("F.BIN", pc::dos::kAccessReadWrite);
+  uint16_t handle = OpenOk("F.BIN", kAccessReadWrite);
   uint32_t position = 0;
-  ASSERT_TRUE(pc::dos::Seek(handle, SeekOrigin::kCurrent, -2, position).ok());
+  ASSERT_TRUE(Seek(handle, SeekOrigin::kCurrent, -2, position).ok());
   EXPECT_EQ(position, 0xFFFFFFFEu);
   uint8_t buffer[4];
   uint16_t count = 9;
-  EXPECT_TRUE(pc::dos::Read(handle, buffer, count).ok());
+  EXPECT_TRUE(Read(handle, buffer, count).ok());
   EXPECT_EQ(count, 0);
-  EXPECT_TRUE(pc::dos::Write(handle, Bytes("x"), count).ok());
+  EXPECT_TRUE(Write(handle, Bytes("x"), count).ok());
   EXPECT_EQ(count, 0);
-  pc::dos::Close(handle);
+  Close(handle);
   EXPECT_EQ(FileText("f.bin"), "abc");
 }
 
 TEST_F(Files, WriteOfNoBytesCutsOrExtendsAtThePointer) {
   MakeFile("f.bin", "abcdef");
-  uint16_t handle = OpenOk("F.BIN", pc::dos::kAccessWrite);
+  uint16_t handle = OpenOk("F.BIN", kAccessWrite);
   uint32_t position = 0;
   uint16_t count = 0;
-  pc::dos::Seek(handle, SeekOrigin::kStart, 2, position);
-  EXPECT_TRUE(pc::dos::Write(handle, {}, count).ok());
+  Seek(handle, SeekOrigin::kStart, 2, position);
+  EXPECT_TRUE(Write(handle, {}, count).ok());
   EXPECT_EQ(FileText("f.bin"), "ab");
-  pc::dos::Seek(handle, SeekOrigin::kStart, 4, position);
-  EXPECT_TRUE(pc::dos::Write(handle, {}, count).ok());
+  Seek(handle, SeekOrigin::kStart, 4, position);
+  EXPECT_TRUE(Write(handle, {}, count).ok());
   EXPECT_EQ(FileText("f.bin"), std::string("ab\0\0", 4));
-  pc::dos::Close(handle);
+  Close(handle);
 }
 
 TEST_F(Files, AccessCodesAreKept) {
   MakeFile("f.txt", "text");
   uint8_t buffer[4];
   uint16_t count = 0;
-  uint16_t reading = OpenOk("F.TXT", pc::dos::kAccessRead);
-  EXPECT_EQ(pc::dos::Write(reading, Bytes("x"), count).error(), Error::kAccessDenied);
-  uint16_t writing = OpenOk("F.TXT", pc::dos::kAccessWrite);
-  EXPECT_EQ(pc::dos::Read(writing, buffer, count).error(), Error::kAccessDenied);
+  uint16_t reading = OpenOk("F.TXT", kAccessRead);
+  EXPECT_EQ(Write(reading, Bytes("x"), count).error(), Error::kAccessDenied);
+  uint16_t writing = OpenOk("F.TXT", kAccessWrite);
+  EXPECT_EQ(Read(writing, buffer, count).error(), Error::kAccessDenied);
   // Sharing and inheritance bits (4-7) do not change the access.
-  uint16_t shared = OpenOk("F.TXT", 0x40 | pc::dos::kAccessRead);
-  EXPECT_TRUE(pc::dos::Read(shared, buffer, count).ok());
+  uint16_t shared = OpenOk("F.TXT", 0x40 | kAccessRead);
+  EXPECT_TRUE(Read(shared, buffer, count).ok());
   EXPECT_EQ(count, 4);
-  for (uint16_t h : {reading, writing, shared}) EXPECT_TRUE(pc::dos::Close(h).ok());
+  for (uint16_t h : {reading, writing, shared}) EXPECT_TRUE(Close(h).ok());
   uint16_t handle = 0;
-  EXPECT_EQ(pc::dos::Open("F.TXT", 3, handle).error(), Error::kInvalidAccess);
-  EXPECT_EQ(pc::dos::Open("F.TXT", 7, handle).error(), Error::kInvalidAccess);
+  EXPECT_EQ(Open("F.TXT", 3, handle).error(), Error::kInvalidAccess);
+  EXPECT_EQ(Open("F.TXT", 7, handle).error(), Error::kInvalidAccess);
 }
 
 TEST_F(Files, InvalidHandles) {
@@ -134,19 +130,18 @@ TEST_F(Files, InvalidHandles) {
   uint32_t position = 0;
   for (uint16_t h : std::initializer_list<uint16_t>{3, 4, 7, 19, 20, 0xFFFF}) {
     SCOPED_TRACE("handle " + std::to_string(h));
-    EXPECT_EQ(pc::dos::Close(h).error(), Error::kInvalidHandle);
-    EXPECT_EQ(pc::dos::Read(h, buffer, count).error(), Error::kInvalidHandle);
-    EXPECT_EQ(pc::dos::Write(h, Bytes("x"), count).error(), Error::kInvalidHandle);
-    EXPECT_EQ(pc::dos::Seek(h, SeekOrigin::kStart, 0, position).error(), Error::kInvalidHandle);
-    EXPECT_EQ(pc::dos::GetDeviceInfo(h, info).error(), Error::kInvalidHandle);
-    EXPECT_EQ(pc::dos::GetFileDateTime(h, time, date).error(), Error::kInvalidHandle);
-    EXPECT_EQ(pc::dos::SetFileDateTime(h, time, date).error(), Error::kInvalidHandle);
+    EXPECT_EQ(Close(h).error(), Error::kInvalidHandle);
+    EXPECT_EQ(Read(h, buffer, count).error(), Error::kInvalidHandle);
+    EXPECT_EQ(Write(h, Bytes("x"), count).error(), Error::kInvalidHandle);
+    EXPECT_EQ(Seek(h, SeekOrigin::kStart, 0, position).error(), Error::kInvalidHandle);
+    EXPECT_EQ(GetDeviceInfo(h, info).error(), Error::kInvalidHandle);
+    EXPECT_EQ(GetFileDateTime(h, time, date).error(), Error::kInvalidHandle);
+    EXPECT_EQ(SetFileDateTime(h, time, date).error(), Error::kInvalidHandle);
   }
   MakeFile("f.txt");
   uint16_t handle = OpenOk("F.TXT", 0);
-  EXPECT_EQ(pc::dos::Seek(handle, static_cast<SeekOrigin>(3), 0, position).error(),
-            Error::kInvalidFunction);
-  pc::dos::Close(handle);
+  EXPECT_EQ(Seek(handle, static_cast<SeekOrigin>(3), 0, position).error(), Error::kInvalidFunction);
+  Close(handle);
 }
 
 TEST_F(Files, FifteenFilesAndNoMore) {
@@ -156,53 +151,52 @@ TEST_F(Files, FifteenFilesAndNoMore) {
   EXPECT_EQ(handles.front(), 5);
   EXPECT_EQ(handles.back(), 19);
   uint16_t handle = 0;
-  EXPECT_EQ(pc::dos::Open("F.TXT", 0, handle).error(), Error::kTooManyOpenFiles);
-  EXPECT_EQ(pc::dos::Create("G.TXT", 0, handle).error(), Error::kTooManyOpenFiles);
+  EXPECT_EQ(Open("F.TXT", 0, handle).error(), Error::kTooManyOpenFiles);
+  EXPECT_EQ(Create("G.TXT", 0, handle).error(), Error::kTooManyOpenFiles);
   EXPECT_FALSE(Exists("G.TXT"));
   // A closed standard handle is the lowest free one, as DOS hands them out.
-  EXPECT_TRUE(pc::dos::Close(pc::dos::kStdOut).ok());
-  EXPECT_EQ(OpenOk("F.TXT", 0), pc::dos::kStdOut);
-  for (uint16_t h : handles) pc::dos::Close(h);
+  EXPECT_TRUE(Close(kStdOut).ok());
+  EXPECT_EQ(OpenOk("F.TXT", 0), kStdOut);
+  for (uint16_t h : handles) Close(h);
 }
 
 TEST_F(Files, ReadOnlyIsHonouredAlsoForTheSuperuser) {
   MakeFile("ro.txt", "keep");
-  ASSERT_TRUE(pc::dos::SetAttributes("RO.TXT", pc::dos::kAttrReadOnly).ok());
+  ASSERT_TRUE(SetAttributes("RO.TXT", kAttrReadOnly).ok());
   EXPECT_EQ(Mode("ro.txt") & 0222, 0u);
   uint16_t handle = 0, attributes = 0;
-  EXPECT_TRUE(pc::dos::GetAttributes("RO.TXT", attributes).ok());
-  EXPECT_TRUE(attributes & pc::dos::kAttrReadOnly);
-  EXPECT_EQ(pc::dos::Open("RO.TXT", pc::dos::kAccessWrite, handle).error(), Error::kAccessDenied);
-  EXPECT_EQ(pc::dos::Open("RO.TXT", pc::dos::kAccessReadWrite, handle).error(),
-            Error::kAccessDenied);
-  EXPECT_EQ(pc::dos::Create("RO.TXT", 0, handle).error(), Error::kAccessDenied);
-  EXPECT_EQ(pc::dos::Delete("RO.TXT").error(), Error::kAccessDenied);
-  handle = OpenOk("RO.TXT", pc::dos::kAccessRead);
+  EXPECT_TRUE(GetAttributes("RO.TXT", attributes).ok());
+  EXPECT_TRUE(attributes & kAttrReadOnly);
+  EXPECT_EQ(Open("RO.TXT", kAccessWrite, handle).error(), Error::kAccessDenied);
+  EXPECT_EQ(Open("RO.TXT", kAccessReadWrite, handle).error(), Error::kAccessDenied);
+  EXPECT_EQ(Create("RO.TXT", 0, handle).error(), Error::kAccessDenied);
+  EXPECT_EQ(Delete("RO.TXT").error(), Error::kAccessDenied);
+  handle = OpenOk("RO.TXT", kAccessRead);
   EXPECT_EQ(ReadAll(handle), "keep");
-  pc::dos::Close(handle);
+  Close(handle);
   // Renaming is allowed; clearing the attribute gives the write permission back.
-  EXPECT_TRUE(pc::dos::Rename("RO.TXT", "RO2.TXT").ok());
-  EXPECT_TRUE(pc::dos::SetAttributes("RO2.TXT", 0).ok());
+  EXPECT_TRUE(Rename("RO.TXT", "RO2.TXT").ok());
+  EXPECT_TRUE(SetAttributes("RO2.TXT", 0).ok());
   EXPECT_NE(Mode("RO2.TXT") & 0200, 0u);
-  EXPECT_TRUE(pc::dos::Delete("RO2.TXT").ok());
+  EXPECT_TRUE(Delete("RO2.TXT").ok());
   EXPECT_FALSE(Exists("RO2.TXT"));
 }
 
 TEST_F(Files, CreateReadOnlyGivesAWritableHandle) {
   uint16_t handle = 0, count = 0;
-  ASSERT_TRUE(pc::dos::Create("NEW.TXT", pc::dos::kAttrReadOnly, handle).ok());
-  EXPECT_TRUE(pc::dos::Write(handle, Bytes("data"), count).ok());
+  ASSERT_TRUE(Create("NEW.TXT", kAttrReadOnly, handle).ok());
+  EXPECT_TRUE(Write(handle, Bytes("data"), count).ok());
   EXPECT_EQ(count, 4);
-  pc::dos::Close(handle);
+  Close(handle);
   EXPECT_EQ(FileText("NEW.TXT"), "data");
   EXPECT_EQ(Mode("NEW.TXT") & 0222, 0u);
 }
 
 TEST_F(Files, ConsoleOutput) {
   uint16_t count = 0;
-  EXPECT_TRUE(pc::dos::Write(pc::dos::kStdOut, Bytes("A\xC4\xB3\r\n"), count).ok());
+  EXPECT_TRUE(Write(kStdOut, Bytes("A\xC4\xB3\r\n"), count).ok());
   EXPECT_EQ(count, 5);
-  EXPECT_TRUE(pc::dos::Write(pc::dos::kStdErr, Bytes("err"), count).ok());
+  EXPECT_TRUE(Write(kStdErr, Bytes("err"), count).ok());
   EXPECT_EQ(host_.console, "A\xC4\xB3\r\nerr");  // code page 437 reaches the console as it is
 }
 
@@ -211,11 +205,11 @@ TEST_F(Files, RedirectedOutputBecomesUtf8) {
   ASSERT_GE(fd, 0);
   host_.standard_handles[1] = fd;
   uint16_t count = 0;
-  EXPECT_TRUE(pc::dos::Write(pc::dos::kStdOut, Bytes("\xDA\xC4\xBF caf\x82\r\n"), count).ok());
+  EXPECT_TRUE(Write(kStdOut, Bytes("\xDA\xC4\xBF caf\x82\r\n"), count).ok());
   EXPECT_EQ(count, 10);
-  EXPECT_TRUE(pc::dos::Write(pc::dos::kStdOut, Bytes("plain\r\n"), count).ok());
+  EXPECT_TRUE(Write(kStdOut, Bytes("plain\r\n"), count).ok());
   EXPECT_EQ(count, 7);
-  EXPECT_TRUE(pc::dos::Write(pc::dos::kStdOut, Bytes("end \xB3\r\n"), count).ok());
+  EXPECT_TRUE(Write(kStdOut, Bytes("end \xB3\r\n"), count).ok());
   EXPECT_EQ(count, 7);
   ::close(fd);
   EXPECT_EQ(FileText("out.txt"),
@@ -228,26 +222,26 @@ TEST_F(Files, FullDiskGivesAShortCountWithoutCarry) {
   ASSERT_GE(fd, 0);
   host_.standard_handles[1] = fd;
   uint16_t count = 99;
-  Status s = pc::dos::Write(pc::dos::kStdOut, Bytes("no room"), count);
+  Status s = Write(kStdOut, Bytes("no room"), count);
   EXPECT_FALSE(s.carry);
   EXPECT_EQ(count, 0);
   ::close(fd);
 
   uint16_t handle = 0;
-  ASSERT_TRUE(pc::dos::Create("F.TXT", 0, handle).ok());
+  ASSERT_TRUE(Create("F.TXT", 0, handle).ok());
   {
-    pc::hostfs::FsFault full(pc::hostfs::FsOp::kWrite, ENOSPC);
-    s = pc::dos::Write(handle, Bytes("abc"), count);
+    hostfs::FsFault full(hostfs::FsOp::kWrite, ENOSPC);
+    s = Write(handle, Bytes("abc"), count);
   }
   EXPECT_FALSE(s.carry);
   EXPECT_EQ(count, 0);
   {
-    pc::hostfs::FsFault quota(pc::hostfs::FsOp::kWrite, EDQUOT);
-    s = pc::dos::Write(handle, Bytes("abc"), count);
+    hostfs::FsFault quota(hostfs::FsOp::kWrite, EDQUOT);
+    s = Write(handle, Bytes("abc"), count);
   }
   EXPECT_FALSE(s.carry);
   EXPECT_EQ(count, 0);
-  pc::dos::Close(handle);
+  Close(handle);
 }
 
 TEST_F(Files, RedirectedStandardInputIsRead) {
@@ -256,7 +250,7 @@ TEST_F(Files, RedirectedStandardInputIsRead) {
   host_.standard_handles[0] = fd;
   uint8_t buffer[16];
   uint16_t count = 0;
-  EXPECT_TRUE(pc::dos::Read(pc::dos::kStdIn, buffer, count).ok());
+  EXPECT_TRUE(Read(kStdIn, buffer, count).ok());
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), count), "typed");
   ::close(fd);
 }
@@ -267,9 +261,9 @@ TEST_F(Files, ConsoleInputIsALineWithEcho) {
   }
   uint8_t buffer[3];
   uint16_t count = 0;
-  EXPECT_TRUE(pc::dos::Read(pc::dos::kStdIn, buffer, count).ok());
+  EXPECT_TRUE(Read(kStdIn, buffer, count).ok());
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), count), "ac\r");
-  EXPECT_TRUE(pc::dos::Read(pc::dos::kStdIn, buffer, count).ok());
+  EXPECT_TRUE(Read(kStdIn, buffer, count).ok());
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), count), "\n");
   EXPECT_EQ(host_.console, "ab\b \bc\r\n");
 }
@@ -277,9 +271,8 @@ TEST_F(Files, ConsoleInputIsALineWithEcho) {
 TEST_F(Files, DeviceInformation) {
   MakeFile("f.txt");
   uint16_t info = 0;
-  constexpr uint16_t kConsole =
-      pc::dos::kDevIsDevice | pc::dos::kDevConsoleInput | pc::dos::kDevConsoleOutput;
-  EXPECT_TRUE(pc::dos::GetDeviceInfo(pc::dos::kStdOut, info).ok());
+  constexpr uint16_t kConsole = kDevIsDevice | kDevConsoleInput | kDevConsoleOutput;
+  EXPECT_TRUE(GetDeviceInfo(kStdOut, info).ok());
   EXPECT_EQ(info, kConsole);
 
   int pipe_fds[2];
@@ -289,18 +282,18 @@ TEST_F(Files, DeviceInformation) {
   host_.standard_handles[0] = pipe_fds[0];
   host_.standard_handles[1] = file_fd;
   host_.standard_handles[2] = tty_fd;
-  EXPECT_TRUE(pc::dos::GetDeviceInfo(0, info).ok());
-  EXPECT_EQ(info, pc::dos::kDevIsDevice);  // a pipe: a device, not the console
-  EXPECT_TRUE(pc::dos::GetDeviceInfo(1, info).ok());
+  EXPECT_TRUE(GetDeviceInfo(0, info).ok());
+  EXPECT_EQ(info, kDevIsDevice);  // a pipe: a device, not the console
+  EXPECT_TRUE(GetDeviceInfo(1, info).ok());
   EXPECT_EQ(info, 2);  // a disk file on drive C:
   if (tty_fd >= 0) {
-    EXPECT_TRUE(pc::dos::GetDeviceInfo(2, info).ok());
+    EXPECT_TRUE(GetDeviceInfo(2, info).ok());
     EXPECT_EQ(info, kConsole);  // a terminal is the console
   }
   uint16_t handle = OpenOk("F.TXT", 0);
-  EXPECT_TRUE(pc::dos::GetDeviceInfo(handle, info).ok());
+  EXPECT_TRUE(GetDeviceInfo(handle, info).ok());
   EXPECT_EQ(info, 2);
-  pc::dos::Close(handle);
+  Close(handle);
   for (int fd : {pipe_fds[0], pipe_fds[1], file_fd, tty_fd}) {
     if (fd >= 0) ::close(fd);
   }
@@ -308,14 +301,14 @@ TEST_F(Files, DeviceInformation) {
 
 void LeaveFilesOpen() {
   uint16_t handle = 0, count = 0;
-  pc::dos::Create("LEFT.TXT", 0, handle);
-  pc::dos::Write(handle, Bytes("left"), count);
-  pc::dos::SetFileDateTime(handle, 0, (11 << 9) | (3 << 5) | 15);  // 15 March 1991
-  pc::dos::Terminate(7);
+  Create("LEFT.TXT", 0, handle);
+  Write(handle, Bytes("left"), count);
+  SetFileDateTime(handle, 0, (11 << 9) | (3 << 5) | 15);  // 15 March 1991
+  Terminate(7);
 }
 
 TEST_F(Files, ProgramEndClosesWhatIsOpen) {
-  EXPECT_EQ(pc::RunOn(machine_, LeaveFilesOpen), 7);
+  EXPECT_EQ(RunOn(machine_, LeaveFilesOpen), 7);
   EXPECT_EQ(FileText("LEFT.TXT"), "left");
   struct stat st {};
   ASSERT_EQ(::stat("LEFT.TXT", &st), 0);
@@ -325,10 +318,10 @@ TEST_F(Files, ProgramEndClosesWhatIsOpen) {
   EXPECT_EQ(t.tm_mon, 2);
   EXPECT_EQ(t.tm_mday, 15);
   uint16_t handle = 0;
-  ASSERT_TRUE(pc::dos::Open("LEFT.TXT", 0, handle).ok());
+  ASSERT_TRUE(Open("LEFT.TXT", 0, handle).ok());
   EXPECT_EQ(handle, 5);  // the handles of the ended program are free again
-  pc::dos::Close(handle);
+  Close(handle);
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

@@ -18,11 +18,10 @@
 #include "pc/hostfs/dos_attributes.h"
 #include "pc/hostfs/fs_faults.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
 
-using pc::dos::Error;
-using pc::dos::FindData;
+using test::CriticalRecorder;
 
 TEST(Wildcards, MatchAsDosMatches) {
   struct Case {
@@ -66,22 +65,22 @@ TEST(Wildcards, MatchAsDosMatches) {
       {".", "..", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pc::dos::MatchesDosPattern(c.pattern, c.name), c.match)
+    EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.match)
         << "pattern \"" << c.pattern << "\", name \"" << c.name << "\"";
   }
 }
 
-class Searches : public DosTest {
+class Searches : public test::DosTest {
  protected:
-  Searches() { pc::dos::SetDta(&dta_); }
+  Searches() { SetDta(&dta_); }
 
   // Every name a search reports, in the order it reports them.
   std::vector<std::string> All(const std::string& spec, uint16_t attributes) {
     std::vector<std::string> names;
-    pc::dos::Status s = pc::dos::FindFirst(spec, attributes);
+    Status s = FindFirst(spec, attributes);
     while (s.ok()) {
       names.push_back(dta_.long_name);
-      s = pc::dos::FindNext();
+      s = FindNext();
     }
     EXPECT_EQ(s.error(), Error::kNoMoreFiles) << spec;
     return names;
@@ -98,33 +97,33 @@ class Searches : public DosTest {
 TEST_F(Searches, DotEntriesComeFirstInASubdirectoryOnly) {
   MakeFile("dir/one.txt");
   MakeFile("dir/inner/two.txt");
-  std::vector<std::string> names = All("DIR\\*.*", pc::dos::kAttrDirectory);
+  std::vector<std::string> names = All("DIR\\*.*", kAttrDirectory);
   ASSERT_EQ(names.size(), 4u);
   EXPECT_EQ(names[0], ".");
   EXPECT_EQ(names[1], "..");
   EXPECT_EQ(Sorted({names[2], names[3]}), (std::vector<std::string>{"inner", "one.txt"}));
   EXPECT_EQ(All("DIR\\*.*", 0), std::vector<std::string>{"one.txt"});
-  EXPECT_EQ(All("DIR\\*.TXT", pc::dos::kAttrDirectory), std::vector<std::string>{"one.txt"});
+  EXPECT_EQ(All("DIR\\*.TXT", kAttrDirectory), std::vector<std::string>{"one.txt"});
   // The root has no such entries.
-  pc::dos::Status s = pc::dos::FindFirst("C:\\*.*", 0x3F);
+  Status s = FindFirst("C:\\*.*", 0x3F);
   while (s.ok()) {
     EXPECT_STRNE(dta_.long_name, ".");
     EXPECT_STRNE(dta_.long_name, "..");
-    s = pc::dos::FindNext();
+    s = FindNext();
   }
 }
 
 TEST_F(Searches, RecordHoldsTheEntry) {
   MakeFile("Data.Bin", std::string(70000, 'x'));
-  ASSERT_TRUE(pc::dos::FindFirst("*.BIN", 0).ok());
+  ASSERT_TRUE(FindFirst("*.BIN", 0).ok());
   EXPECT_STREQ(dta_.record.name, "Data.Bin");
   EXPECT_STREQ(dta_.long_name, "Data.Bin");
   EXPECT_EQ(uint32_t{dta_.record.size}, 70000u);
-  EXPECT_EQ(dta_.record.attribute, pc::dos::kAttrArchive);
+  EXPECT_EQ(dta_.record.attribute, kAttrArchive);
   uint16_t handle = 0, time = 0, date = 0;
-  ASSERT_TRUE(pc::dos::Open(dta_.long_name, 0, handle).ok());
-  EXPECT_TRUE(pc::dos::GetFileDateTime(handle, time, date).ok());
-  EXPECT_TRUE(pc::dos::Close(handle).ok());
+  ASSERT_TRUE(Open(dta_.long_name, 0, handle).ok());
+  EXPECT_TRUE(GetFileDateTime(handle, time, date).ok());
+  EXPECT_TRUE(Close(handle).ok());
   EXPECT_EQ(uint16_t{dta_.record.time}, time);
   EXPECT_EQ(uint16_t{dta_.record.date}, date);
 }
@@ -134,13 +133,13 @@ TEST_F(Searches, LongHostNamesAreReportedWhole) {
   name += ".extension";
   MakeFile(name, "long");
   MakeFile("a very long host name.text");
-  ASSERT_TRUE(pc::dos::FindFirst("N*.*", 0).ok());
+  ASSERT_TRUE(FindFirst("N*.*", 0).ok());
   EXPECT_EQ(std::string(dta_.long_name), name);
   EXPECT_EQ(std::string(dta_.record.name), name.substr(0, 12));
   uint16_t handle = 0;
-  ASSERT_TRUE(pc::dos::Open(dta_.long_name, 0, handle).ok());  // what was found can be opened
-  EXPECT_TRUE(pc::dos::Close(handle).ok());
-  ASSERT_TRUE(pc::dos::FindFirst("A*.TEXT", 0).ok());
+  ASSERT_TRUE(Open(dta_.long_name, 0, handle).ok());  // what was found can be opened
+  EXPECT_TRUE(Close(handle).ok());
+  ASSERT_TRUE(FindFirst("A*.TEXT", 0).ok());
   EXPECT_STREQ(dta_.long_name, "a{20}very{20}long{20}host{20}name.text");  // one word
 }
 
@@ -155,16 +154,16 @@ TEST_F(Searches, DirectoryFilterWithoutAttributeRecords) {
   MakeFile("plain.txt");
   MakeFile("sub/x");
   EXPECT_EQ(All("*.*", 0), std::vector<std::string>{"plain.txt"});
-  EXPECT_EQ(Sorted(All("*.*", pc::dos::kAttrDirectory)),
+  EXPECT_EQ(Sorted(All("*.*", kAttrDirectory)),
             (std::vector<std::string>{".", "..", "plain.txt", "sub"}));
-  ASSERT_TRUE(pc::dos::FindFirst("SUB", pc::dos::kAttrDirectory).ok());
-  EXPECT_EQ(dta_.record.attribute, pc::dos::kAttrDirectory);
+  ASSERT_TRUE(FindFirst("SUB", kAttrDirectory).ok());
+  EXPECT_EQ(dta_.record.attribute, kAttrDirectory);
   EXPECT_EQ(uint32_t{dta_.record.size}, 0u);
-  EXPECT_EQ(pc::dos::FindFirst("SUB", 0).error(), Error::kNoMoreFiles);
+  EXPECT_EQ(FindFirst("SUB", 0).error(), Error::kNoMoreFiles);
 }
 
 TEST_F(Searches, AttributeFilterAsDosAppliesIt) {
-  if (!pc::hostfs::SupportsDosAttributeRecord(".")) {
+  if (!hostfs::SupportsDosAttributeRecord(".")) {
     GTEST_SKIP() << "the file system of " << dir_ << " keeps no user extended attributes";
   }
   MakeFile("normal.txt");
@@ -174,7 +173,6 @@ TEST_F(Searches, AttributeFilterAsDosAppliesIt) {
   MakeFile("hs.txt");
   MakeFile("dir/x");
   MakeFile("hdir/x");
-  using namespace pc::dos;
   ASSERT_TRUE(SetAttributes("RO.TXT", kAttrReadOnly | kAttrArchive).ok());
   ASSERT_TRUE(SetAttributes("HIDDEN.TXT", kAttrHidden).ok());
   ASSERT_TRUE(SetAttributes("SYSTEM.TXT", kAttrSystem | kAttrArchive).ok());
@@ -208,8 +206,8 @@ TEST_F(Searches, AttributeFilterAsDosAppliesIt) {
 
 TEST_F(Searches, FailuresGiveDosErrorCodes) {
   MakeFile("file.txt");
-  pc::dos::SetInterruptVector(pc::kIntCriticalError, CriticalRecorder::Handler);
-  CriticalRecorder::Reset(pc::dos::kCritFail);
+  SetInterruptVector(kIntCriticalError, CriticalRecorder::Handler);
+  CriticalRecorder::Reset(kCritFail);
   struct Case {
     const char* spec;
     Error expected;
@@ -226,15 +224,15 @@ TEST_F(Searches, FailuresGiveDosErrorCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spec);
-    EXPECT_EQ(pc::dos::FindFirst(c.spec, 0x3F).error(), c.expected);
+    EXPECT_EQ(FindFirst(c.spec, 0x3F).error(), c.expected);
   }
   ASSERT_EQ(CriticalRecorder::calls.size(), 1u);
-  EXPECT_EQ(CriticalRecorder::calls[0].drive, pc::dos::kDriveA);
-  EXPECT_EQ(CriticalRecorder::calls[0].code, pc::dos::kCritNotReady);
+  EXPECT_EQ(CriticalRecorder::calls[0].drive, kDriveA);
+  EXPECT_EQ(CriticalRecorder::calls[0].code, kCritNotReady);
   // A record no search stands behind.
   FindData blank{};
-  pc::dos::SetDta(&blank);
-  EXPECT_EQ(pc::dos::FindNext().error(), Error::kNoMoreFiles);
+  SetDta(&blank);
+  EXPECT_EQ(FindNext().error(), Error::kNoMoreFiles);
 }
 
 TEST_F(Searches, FindNextGoesOnFromTheRecord) {
@@ -244,44 +242,44 @@ TEST_F(Searches, FindNextGoesOnFromTheRecord) {
   FindData other{};
   std::vector<std::string> texts, dats;
   // Two searches in two transfer areas, interleaved.
-  ASSERT_TRUE(pc::dos::FindFirst("*.TXT", 0).ok());
+  ASSERT_TRUE(FindFirst("*.TXT", 0).ok());
   texts.push_back(dta_.long_name);
-  pc::dos::SetDta(&other);
-  ASSERT_TRUE(pc::dos::FindFirst("*.DAT", 0).ok());
+  SetDta(&other);
+  ASSERT_TRUE(FindFirst("*.DAT", 0).ok());
   dats.push_back(other.long_name);
-  pc::dos::SetDta(&dta_);
-  ASSERT_TRUE(pc::dos::FindNext().ok());
+  SetDta(&dta_);
+  ASSERT_TRUE(FindNext().ok());
   texts.push_back(dta_.long_name);
   FindData saved = dta_;  // the record after two entries
-  pc::dos::SetDta(&other);
-  ASSERT_TRUE(pc::dos::FindNext().ok());
+  SetDta(&other);
+  ASSERT_TRUE(FindNext().ok());
   dats.push_back(other.long_name);
-  EXPECT_EQ(pc::dos::FindNext().error(), Error::kNoMoreFiles);
-  pc::dos::SetDta(&dta_);
-  while (pc::dos::FindNext().ok()) texts.push_back(dta_.long_name);
+  EXPECT_EQ(FindNext().error(), Error::kNoMoreFiles);
+  SetDta(&dta_);
+  while (FindNext().ok()) texts.push_back(dta_.long_name);
   EXPECT_EQ(Sorted(texts), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
   EXPECT_EQ(Sorted(dats), (std::vector<std::string>{"x.dat", "y.dat"}));
   // A record saved earlier goes on from where it stood.
   dta_ = saved;
-  ASSERT_TRUE(pc::dos::FindNext().ok());
+  ASSERT_TRUE(FindNext().ok());
   EXPECT_EQ(std::string(dta_.long_name), texts[2]);
 }
 
 TEST_F(Searches, NameWithoutWildcardsCostsNoDirectoryReading) {
   MakeFile("prog.exe");
-  pc::hostfs::FsFault no_listing(pc::hostfs::FsOp::kList, EIO);
-  ASSERT_TRUE(pc::dos::FindFirst("prog.exe", 0).ok());
+  hostfs::FsFault no_listing(hostfs::FsOp::kList, EIO);
+  ASSERT_TRUE(FindFirst("prog.exe", 0).ok());
   EXPECT_STREQ(dta_.long_name, "prog.exe");
-  EXPECT_EQ(pc::dos::FindNext().error(), Error::kNoMoreFiles);
+  EXPECT_EQ(FindNext().error(), Error::kNoMoreFiles);
   EXPECT_EQ(no_listing.hits(), 0);
 }
 
 TEST_F(Searches, DefaultTransferAreaWithoutSetDta) {
   MakeFile("one.txt");
-  pc::dos::SetDta(nullptr);
-  ASSERT_TRUE(pc::dos::FindFirst("*.TXT", 0).ok());
-  EXPECT_EQ(pc::dos::FindNext().error(), Error::kNoMoreFiles);
+  SetDta(nullptr);
+  ASSERT_TRUE(FindFirst("*.TXT", 0).ok());
+  EXPECT_EQ(FindNext().error(), Error::kNoMoreFiles);
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

@@ -14,7 +14,7 @@
 #include "pc/dos/find.h"
 #include "pc/dos/state.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
 
 struct Hostile {
@@ -44,16 +44,16 @@ const Hostile kHostile[] = {
     {.what = "literal stand-in", .host = "{E697A5}.exe", .dos = "{7B}E697A5}.exe"},
 };
 
-class HostNames : public DosTest {
+class HostNames : public test::DosTest {
  protected:
   HostNames() {
-    pc::dos::SetDta(&dta_);
+    SetDta(&dta_);
     for (const Hostile& h : kHostile) MakeFile(h.host, h.what);
   }
 
   std::vector<std::string> All(const std::string& spec) {
     std::vector<std::string> names;
-    for (pc::dos::Status s = pc::dos::FindFirst(spec, 0); s.ok(); s = pc::dos::FindNext()) {
+    for (Status s = FindFirst(spec, 0); s.ok(); s = FindNext()) {
       names.push_back(dta_.long_name);
     }
     return names;
@@ -61,15 +61,15 @@ class HostNames : public DosTest {
 
   std::string ReadAll(const std::string& dos_name) {
     uint16_t handle = 0;
-    if (!pc::dos::Open(dos_name, pc::dos::kAccessRead, handle).ok()) return "(cannot open)";
+    if (!Open(dos_name, kAccessRead, handle).ok()) return "(cannot open)";
     uint8_t buffer[64];
     uint16_t count = sizeof buffer;
-    pc::dos::Read(handle, buffer, count);
-    pc::dos::Close(handle);
+    Read(handle, buffer, count);
+    Close(handle);
     return std::string(reinterpret_cast<char*>(buffer), count);
   }
 
-  pc::dos::FindData dta_{};
+  FindData dta_{};
 };
 
 TEST_F(HostNames, SearchReportsEachOnceWithItsStandIn) {
@@ -90,22 +90,22 @@ TEST_F(HostNames, EveryServiceReachesTheEntryByItsReportedName) {
     SCOPED_TRACE(std::string(h.what) + ": " + h.dos);
     EXPECT_EQ(ReadAll(h.dos), h.what);
     uint16_t attributes = 0xFFFF;
-    EXPECT_TRUE(pc::dos::GetAttributes(h.dos, attributes).ok());
-    EXPECT_TRUE(pc::dos::SetAttributes(h.dos, pc::dos::kAttrReadOnly).ok());
+    EXPECT_TRUE(GetAttributes(h.dos, attributes).ok());
+    EXPECT_TRUE(SetAttributes(h.dos, kAttrReadOnly).ok());
     EXPECT_FALSE(Mode(h.host) & S_IWUSR);
-    EXPECT_TRUE(pc::dos::SetAttributes(h.dos, 0).ok());
-    ASSERT_TRUE(pc::dos::FindFirst(h.dos, 0).ok());  // a search for the name itself
+    EXPECT_TRUE(SetAttributes(h.dos, 0).ok());
+    ASSERT_TRUE(FindFirst(h.dos, 0).ok());  // a search for the name itself
     EXPECT_EQ(std::string(dta_.long_name), h.dos);
     EXPECT_EQ(All(h.dos.substr(0, h.dos.size() - 3) + "*").size(), 1u);
 
     // Renamed to a name with the same stand-ins, and deleted under that name.
     const std::string renamed_dos = h.dos.substr(0, h.dos.size() - 3) + "OLD";
     const std::string renamed_host = h.host.substr(0, h.host.size() - 3) + "OLD";
-    ASSERT_TRUE(pc::dos::Rename(h.dos, renamed_dos).ok());
+    ASSERT_TRUE(Rename(h.dos, renamed_dos).ok());
     EXPECT_FALSE(Exists(h.host));
     EXPECT_EQ(FileText(renamed_host), h.what);
     EXPECT_EQ(ReadAll(renamed_dos), h.what);
-    EXPECT_TRUE(pc::dos::Delete(renamed_dos).ok());
+    EXPECT_TRUE(Delete(renamed_dos).ok());
     EXPECT_FALSE(Exists(renamed_host));
   }
 }
@@ -113,8 +113,8 @@ TEST_F(HostNames, EveryServiceReachesTheEntryByItsReportedName) {
 TEST_F(HostNames, StandInsInSmallLettersAndNewFiles) {
   EXPECT_EQ(ReadAll("{e697a5e69cac}.EXE"), "CJK");
   uint16_t handle = 0;
-  ASSERT_TRUE(pc::dos::Create("{E4B8AD}.NEW", 0, handle).ok());
-  pc::dos::Close(handle);
+  ASSERT_TRUE(Create("{E4B8AD}.NEW", 0, handle).ok());
+  Close(handle);
   EXPECT_TRUE(Exists("\xE4\xB8\xAD.NEW"));
   EXPECT_EQ(All("*.NEW"), std::vector<std::string>{"{E4B8AD}.NEW"});
 }
@@ -124,11 +124,11 @@ TEST_F(HostNames, CurrentDirectoryWithAStandIn) {
   std::filesystem::current_path(dir_ / "\xE6\x97\xA5\xE2\x98\xBA");
   machine_.dos().working_directory.clear();
   std::string path;
-  ASSERT_TRUE(pc::dos::GetCurrentDirectory(0, path).ok());
+  ASSERT_TRUE(GetCurrentDirectory(0, path).ok());
   EXPECT_TRUE(path.ends_with("\\{E697A5E298BA}")) << path;
   EXPECT_EQ(ReadAll("..\\{E697A5E298BA}\\INNER.DAT"), "inner");
   EXPECT_EQ(ReadAll("C:\\" + path + "\\inner.dat"), "inner");
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

@@ -11,12 +11,10 @@
 #include "pc/dos/files.h"
 #include "pc/dos/links.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
 
-using namespace pc::dos;
-
-using Links = DosTest;
+using Links = test::DosTest;
 
 bool HasRecord(const std::string& path) {
   return ::getxattr(path.c_str(), "user.DOSATTRIB", nullptr, 0) >= 0;
@@ -71,4 +69,4 @@ TEST_F(Links, HardLinksAreCounted) {
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

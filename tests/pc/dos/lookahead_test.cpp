@@ -32,10 +32,9 @@
 #include "pc/machine.h"
 #include "tests/support/virtual_host.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
 
-using namespace pc::dos;
 using namespace std::chrono_literals;
 
 constexpr const char* kRecord = "user.DOSATTRIB";
@@ -71,35 +70,35 @@ TEST(KeptAttributeRecords, UsedOnlyForTheSameEntryWithASettledChangeTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pc::hostfs::AttributeRecords kept;
+    hostfs::AttributeRecords kept;
     struct stat st {};
     st.st_dev = 3;
     st.st_ino = 42;
     st.st_mode = S_IFREG | 0644;
     st.st_ctim = {static_cast<time_t>(c.changed_ns / kSecond), c.changed_ns % kSecond};
-    pc::hostfs::RecordRead read;
+    hostfs::RecordRead read;
     read.record = 0x22;
     read.answered = c.answered;
     read.read_at = {100, 0};
     kept.Keep("/d/F.EXE", st, read);
-    const pc::hostfs::AttributeRecords::Known* known = kept.Find("/d/F.EXE");
+    const hostfs::AttributeRecords::Known* known = kept.Find("/d/F.EXE");
     ASSERT_NE(known, nullptr);
     EXPECT_TRUE(known->regular);
     EXPECT_EQ(kept.Find("/d/G.EXE"), nullptr);
     struct stat now = st;
     if (!c.same_entry) now.st_ctim.tv_nsec += 1;
-    const std::optional<uint8_t>* record = pc::hostfs::AttributeRecords::RecordOf(known, now);
+    const std::optional<uint8_t>* record = hostfs::AttributeRecords::RecordOf(known, now);
     EXPECT_EQ(record != nullptr, c.kept);
     if (record != nullptr) {
       EXPECT_EQ(*record, std::optional<uint8_t>(0x22));
     }
     now = st;
     now.st_ino = 43;
-    EXPECT_EQ(pc::hostfs::AttributeRecords::RecordOf(known, now), nullptr);
+    EXPECT_EQ(hostfs::AttributeRecords::RecordOf(known, now), nullptr);
   }
 }
 
-class Lookahead : public DosTest {
+class Lookahead : public test::DosTest {
  protected:
   Lookahead() { SetDta(&dta_); }
 
@@ -141,8 +140,7 @@ class Lookahead : public DosTest {
 };
 
 TEST_F(Lookahead, AChangedAttributeRecordIsReadAgain) {
-  if (!pc::hostfs::SupportsDosAttributeRecord("."))
-    GTEST_SKIP() << "no user extended attributes here";
+  if (!hostfs::SupportsDosAttributeRecord(".")) GTEST_SKIP() << "no user extended attributes here";
   MakeFile("f.txt");
   MakeFile("dir/g.txt");
   LetTimeStampsSettle();
@@ -239,7 +237,7 @@ TEST_F(Lookahead, ALargeDirectoryIsListedWhole) {
   MakeFile("locked.exe");
   ::chmod("locked.exe", 0444);
   expected["locked.exe"] = kAttrReadOnly | kAttrArchive;
-  if (pc::hostfs::SupportsDosAttributeRecord(".")) {
+  if (hostfs::SupportsDosAttributeRecord(".")) {
     MakeFile("hidden.exe");
     ASSERT_EQ(::setxattr("hidden.exe", kRecord, "0x2", 3, 0), 0);
     expected["hidden.exe"] = kAttrHidden;
@@ -248,7 +246,7 @@ TEST_F(Lookahead, ALargeDirectoryIsListedWhole) {
   EXPECT_EQ(Search("*.*"), expected);
   {
     // One host call after the other while a fault is injected, which counts on their order.
-    pc::hostfs::FsFault unrelated(pc::hostfs::FsOp::kRemove, EIO);
+    hostfs::FsFault unrelated(hostfs::FsOp::kRemove, EIO);
     EXPECT_EQ(Search("*.*"), expected);
   }
 
@@ -298,8 +296,8 @@ TEST_F(Lookahead, HelperThreadsEndWithTheirMachine) {
     MakeFile("F" + number + ".EXE");
   }
   {
-    pc::VirtualHost host;
-    pc::Machine machine(host);
+    pc::test::VirtualHost host;
+    Machine machine(host);
     FindData dta{};
     SetDta(&dta);
     ASSERT_TRUE(FindFirst("*.EXE", 0).ok());
@@ -337,10 +335,10 @@ TEST_F(Lookahead, ALargeDirectoryIsListedWholeWhenThreadsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pc::VirtualHost host;
-    pc::Machine machine(host);
+    pc::test::VirtualHost host;
+    Machine machine(host);
     SetDta(&dta_);
-    pc::hostfs::ThreadRefusal refusal(c.allowed);
+    hostfs::ThreadRefusal refusal(c.allowed);
     EXPECT_EQ(Search("*.*"), expected);
     if (std::thread::hardware_concurrency() > static_cast<unsigned>(c.allowed) + 1) {
       EXPECT_GT(refusal.refused(), 0) << "no thread start was refused";
@@ -349,4 +347,4 @@ TEST_F(Lookahead, ALargeDirectoryIsListedWholeWhenThreadsAreRefused) {
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

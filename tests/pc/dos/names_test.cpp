@@ -13,13 +13,12 @@
 #include "pc/dos/interrupts.h"
 #include "pc/hostfs/fs_faults.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
 
-using pc::dos::Error;
-using pc::dos::NameFault;
+using test::CriticalRecorder;
 
-class Names : public DosTest {
+class Names : public test::DosTest {
  protected:
   Names() {
     MakeFile("prog.exe", "MZ");
@@ -84,7 +83,7 @@ TEST_F(Names, MapOntoHostEntries) {
       {"SUB\\\\INNER.DAT", NameFault::kBadPath, "", false},
       {"S?B\\INNER.DAT", NameFault::kBadPath, "", false},
       {"\\..\\X", NameFault::kBadPath, "", false},
-      {std::string(pc::dos::kMaxDosName + 1, 'A'), NameFault::kBadPath, "", false},
+      {std::string(kMaxDosName + 1, 'A'), NameFault::kBadPath, "", false},
       {"SUB\\", NameFault::kBadName, "", false},
       {"C:", NameFault::kBadName, "", false},
       {"", NameFault::kBadName, "", false},
@@ -92,22 +91,22 @@ TEST_F(Names, MapOntoHostEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("DOS name \"" + c.dos + "\"");
-    pc::dos::DosPath p = pc::dos::ResolveDosName(c.dos);
+    DosPath p = ResolveDosName(c.dos);
     EXPECT_EQ(p.fault, c.fault);
     if (c.fault != NameFault::kNone) continue;
     EXPECT_EQ(Relative(p.path), c.host);
     EXPECT_EQ(p.exists, c.exists);
   }
-  EXPECT_EQ(pc::dos::ResolveDosName("A:X").drive, pc::dos::kDriveA);
-  EXPECT_EQ(pc::dos::ResolveDosName("B:X").drive, pc::dos::kDriveB);
+  EXPECT_EQ(ResolveDosName("A:X").drive, kDriveA);
+  EXPECT_EQ(ResolveDosName("B:X").drive, kDriveB);
 }
 
 TEST_F(Names, ExactSpellingCostsNoDirectoryReading) {
   // With every directory reading failing, the exact spelling is still found; any other needs it.
-  pc::hostfs::FsFault no_listing(pc::hostfs::FsOp::kList, EIO);
-  EXPECT_EQ(pc::dos::ResolveDosName("prog.exe").fault, NameFault::kNone);
-  EXPECT_EQ(pc::dos::ResolveDosName("sub/inner.dat").fault, NameFault::kNone);
-  pc::dos::DosPath p = pc::dos::ResolveDosName("PROG.EXE");
+  hostfs::FsFault no_listing(hostfs::FsOp::kList, EIO);
+  EXPECT_EQ(ResolveDosName("prog.exe").fault, NameFault::kNone);
+  EXPECT_EQ(ResolveDosName("sub/inner.dat").fault, NameFault::kNone);
+  DosPath p = ResolveDosName("PROG.EXE");
   EXPECT_EQ(p.fault, NameFault::kHostError);
   EXPECT_EQ(p.host_error, EIO);
 }
@@ -117,83 +116,77 @@ TEST_F(Names, OpenMatchesEachComponentWithoutRegardToCase) {
        {"sub\\inner.dat", "SUB\\INNER.DAT", "Sub/Inner.Dat", ".\\SUB\\INNER.DAT"}) {
     SCOPED_TRACE(name);
     uint16_t handle = 0;
-    ASSERT_TRUE(pc::dos::Open(name, pc::dos::kAccessRead, handle).ok());
+    ASSERT_TRUE(Open(name, kAccessRead, handle).ok());
     uint8_t text[8];
     uint16_t count = 0;
-    EXPECT_TRUE(pc::dos::Read(handle, text, count).ok());
+    EXPECT_TRUE(Read(handle, text, count).ok());
     EXPECT_EQ(std::string(reinterpret_cast<char*>(text), count), "inner");
-    EXPECT_TRUE(pc::dos::Close(handle).ok());
+    EXPECT_TRUE(Close(handle).ok());
   }
 }
 
 TEST_F(Names, CreateKeepsTheNameAsGivenAndReplacesAVariant) {
   uint16_t handle = 0;
-  ASSERT_TRUE(pc::dos::Create("NewFile.Dat", 0, handle).ok());
-  EXPECT_TRUE(pc::dos::Close(handle).ok());
+  ASSERT_TRUE(Create("NewFile.Dat", 0, handle).ok());
+  EXPECT_TRUE(Close(handle).ok());
   EXPECT_TRUE(Exists("NewFile.Dat"));
   // An existing file in another case is the one created anew.
-  ASSERT_TRUE(pc::dos::Create("PROG.EXE", 0, handle).ok());
-  EXPECT_TRUE(pc::dos::Close(handle).ok());
+  ASSERT_TRUE(Create("PROG.EXE", 0, handle).ok());
+  EXPECT_TRUE(Close(handle).ok());
   EXPECT_FALSE(Exists("PROG.EXE"));
   EXPECT_EQ(FileText("prog.exe"), "");
 }
 
 TEST_F(Names, CurrentDriveAndDirectory) {
-  EXPECT_EQ(pc::dos::GetCurrentDrive(), 2);
+  EXPECT_EQ(GetCurrentDrive(), 2);
   std::string expected = DosDir().substr(3);  // without "C:\"
   std::string path = "junk";
-  EXPECT_TRUE(pc::dos::GetCurrentDirectory(0, path).ok());
+  EXPECT_TRUE(GetCurrentDirectory(0, path).ok());
   EXPECT_EQ(path, expected);
-  EXPECT_TRUE(pc::dos::GetCurrentDirectory(3, path).ok());
+  EXPECT_TRUE(GetCurrentDirectory(3, path).ok());
   EXPECT_EQ(path, expected);
-  EXPECT_TRUE(pc::dos::GetCurrentDirectory(1, path).ok());
+  EXPECT_TRUE(GetCurrentDirectory(1, path).ok());
   EXPECT_EQ(path, "");
-  EXPECT_EQ(pc::dos::GetCurrentDirectory(4, path).error(), Error::kInvalidDrive);
-  EXPECT_EQ(pc::dos::GetCurrentDirectory(27, path).error(), Error::kInvalidDrive);
+  EXPECT_EQ(GetCurrentDirectory(4, path).error(), Error::kInvalidDrive);
+  EXPECT_EQ(GetCurrentDirectory(27, path).error(), Error::kInvalidDrive);
 }
 
 // Each way a name can fail, as the DOS functions report it.
 TEST_F(Names, FailuresGiveDosErrorCodes) {
-  pc::dos::SetInterruptVector(pc::kIntCriticalError, CriticalRecorder::Handler);
-  CriticalRecorder::Reset(pc::dos::kCritFail);
+  SetInterruptVector(kIntCriticalError, CriticalRecorder::Handler);
+  CriticalRecorder::Reset(kCritFail);
   uint16_t handle = 0, attributes = 0;
   struct Case {
     const char* what;
-    pc::dos::Status status;
+    Status status;
     Error expected;
   } cases[] = {
-      {"open missing file", pc::dos::Open("NOSUCH.EXE", 0, handle), Error::kFileNotFound},
-      {"open in missing dir", pc::dos::Open("NODIR\\X.EXE", 0, handle), Error::kPathNotFound},
-      {"open through a file", pc::dos::Open("PROG.EXE\\X", 0, handle), Error::kPathNotFound},
-      {"open invalid drive", pc::dos::Open("Q:X.EXE", 0, handle), Error::kInvalidDrive},
-      {"open floppy", pc::dos::Open("A:X.EXE", 0, handle), Error::kFailOnCriticalError},
-      {"open wildcard", pc::dos::Open("*.EXE", 0, handle), Error::kFileNotFound},
-      {"open directory", pc::dos::Open("SUB", 0, handle), Error::kAccessDenied},
-      {"open too long", pc::dos::Open(std::string(300, 'X'), 0, handle), Error::kPathNotFound},
-      {"open above root", pc::dos::Open("\\..\\X", 0, handle), Error::kPathNotFound},
-      {"open bad access", pc::dos::Open("PROG.EXE", 3, handle), Error::kInvalidAccess},
-      {"create in missing dir", pc::dos::Create("NODIR\\X", 0, handle), Error::kPathNotFound},
-      {"create directory name", pc::dos::Create("SUB", 0, handle), Error::kAccessDenied},
-      {"create volume label", pc::dos::Create("LABEL", pc::dos::kAttrVolume, handle),
-       Error::kAccessDenied},
-      {"create ends in separator", pc::dos::Create("SUB\\", 0, handle), Error::kPathNotFound},
-      {"attributes missing file", pc::dos::GetAttributes("NOSUCH", attributes),
-       Error::kFileNotFound},
-      {"attributes missing dir", pc::dos::GetAttributes("NODIR\\X", attributes),
-       Error::kPathNotFound},
-      {"delete missing file", pc::dos::Delete("NOSUCH"), Error::kFileNotFound},
-      {"delete directory", pc::dos::Delete("SUB"), Error::kAccessDenied},
-      {"delete wildcard", pc::dos::Delete("*.*"), Error::kFileNotFound},
-      {"rename missing", pc::dos::Rename("NOSUCH", "OTHER"), Error::kFileNotFound},
-      {"rename onto existing", pc::dos::Rename("PROG.EXE", "MIXED.TXT"), Error::kAccessDenied},
-      {"rename to other drive", pc::dos::Rename("PROG.EXE", "D:PROG.EXE"), Error::kNotSameDevice},
-      {"rename to floppy", pc::dos::Rename("PROG.EXE", "A:PROG.EXE"), Error::kNotSameDevice},
-      {"rename into missing dir", pc::dos::Rename("PROG.EXE", "NODIR\\P.EXE"),
-       Error::kPathNotFound},
-      {"set directory bit", pc::dos::SetAttributes("PROG.EXE", pc::dos::kAttrDirectory),
-       Error::kAccessDenied},
-      {"set volume bit", pc::dos::SetAttributes("PROG.EXE", pc::dos::kAttrVolume),
-       Error::kAccessDenied},
+      {"open missing file", Open("NOSUCH.EXE", 0, handle), Error::kFileNotFound},
+      {"open in missing dir", Open("NODIR\\X.EXE", 0, handle), Error::kPathNotFound},
+      {"open through a file", Open("PROG.EXE\\X", 0, handle), Error::kPathNotFound},
+      {"open invalid drive", Open("Q:X.EXE", 0, handle), Error::kInvalidDrive},
+      {"open floppy", Open("A:X.EXE", 0, handle), Error::kFailOnCriticalError},
+      {"open wildcard", Open("*.EXE", 0, handle), Error::kFileNotFound},
+      {"open directory", Open("SUB", 0, handle), Error::kAccessDenied},
+      {"open too long", Open(std::string(300, 'X'), 0, handle), Error::kPathNotFound},
+      {"open above root", Open("\\..\\X", 0, handle), Error::kPathNotFound},
+      {"open bad access", Open("PROG.EXE", 3, handle), Error::kInvalidAccess},
+      {"create in missing dir", Create("NODIR\\X", 0, handle), Error::kPathNotFound},
+      {"create directory name", Create("SUB", 0, handle), Error::kAccessDenied},
+      {"create volume label", Create("LABEL", kAttrVolume, handle), Error::kAccessDenied},
+      {"create ends in separator", Create("SUB\\", 0, handle), Error::kPathNotFound},
+      {"attributes missing file", GetAttributes("NOSUCH", attributes), Error::kFileNotFound},
+      {"attributes missing dir", GetAttributes("NODIR\\X", attributes), Error::kPathNotFound},
+      {"delete missing file", Delete("NOSUCH"), Error::kFileNotFound},
+      {"delete directory", Delete("SUB"), Error::kAccessDenied},
+      {"delete wildcard", Delete("*.*"), Error::kFileNotFound},
+      {"rename missing", Rename("NOSUCH", "OTHER"), Error::kFileNotFound},
+      {"rename onto existing", Rename("PROG.EXE", "MIXED.TXT"), Error::kAccessDenied},
+      {"rename to other drive", Rename("PROG.EXE", "D:PROG.EXE"), Error::kNotSameDevice},
+      {"rename to floppy", Rename("PROG.EXE", "A:PROG.EXE"), Error::kNotSameDevice},
+      {"rename into missing dir", Rename("PROG.EXE", "NODIR\\P.EXE"), Error::kPathNotFound},
+      {"set directory bit", SetAttributes("PROG.EXE", kAttrDirectory), Error::kAccessDenied},
+      {"set volume bit", SetAttributes("PROG.EXE", kAttrVolume), Error::kAccessDenied},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -204,17 +197,17 @@ TEST_F(Names, FailuresGiveDosErrorCodes) {
 }
 
 TEST_F(Names, RenameMovesAndChangesCase) {
-  EXPECT_TRUE(pc::dos::Rename("prog.exe", "prog.exe").ok());
+  EXPECT_TRUE(Rename("prog.exe", "prog.exe").ok());
   EXPECT_TRUE(Exists("prog.exe"));
   // The new name is spelt as given, also when only its case changes.
-  EXPECT_TRUE(pc::dos::Rename("PROG.EXE", "PROG.EXE").ok());
+  EXPECT_TRUE(Rename("PROG.EXE", "PROG.EXE").ok());
   EXPECT_TRUE(Exists("PROG.EXE"));
   EXPECT_FALSE(Exists("prog.exe"));
-  EXPECT_TRUE(pc::dos::Rename("PROG.EXE", "SUB\\Moved.Exe").ok());
+  EXPECT_TRUE(Rename("PROG.EXE", "SUB\\Moved.Exe").ok());
   EXPECT_EQ(FileText("sub/Moved.Exe"), "MZ");
-  EXPECT_TRUE(pc::dos::Rename("SUB", "Other").ok());
+  EXPECT_TRUE(Rename("SUB", "Other").ok());
   EXPECT_TRUE(Exists("Other/Moved.Exe"));
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

@@ -17,7 +17,7 @@
 #include "pc/dos/output_failure.h"
 #include "pc/host/stdio_host.h"
 
-namespace pcdos {
+namespace pc::dos {
 namespace {
 
 using namespace std::chrono_literals;
@@ -66,13 +66,13 @@ bool HoldsForeignControl(std::string_view text) {
   return false;
 }
 
-class OutputText : public DosTest {
+class OutputText : public test::DosTest {
  protected:
   // Writes the bytes through DOS standard output into the descriptor; the DOS count.
   uint16_t WriteThrough(int fd, std::string_view bytes) {
     host_.standard_handles[1] = fd;
     uint16_t count = 0;
-    EXPECT_TRUE(pc::dos::Write(pc::dos::kStdOut, Bytes(bytes), count).ok());
+    EXPECT_TRUE(Write(kStdOut, Bytes(bytes), count).ok());
     host_.standard_handles[1] = -1;
     return count;
   }
@@ -97,7 +97,7 @@ class OutputText : public DosTest {
     EXPECT_EQ(::pipe(fds), 0);
     int saved = ::dup(STDOUT_FILENO);
     ::dup2(fds[1], STDOUT_FILENO);
-    pc::StdioHost().WriteConsole(bytes);
+    StdioHost().WriteConsole(bytes);
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
     ::close(fds[1]);
@@ -184,11 +184,10 @@ TEST(OutputFailure, HostErrorsGiveTheRunTimeErrorOfAFailedWrite) {
       {.host_error = EPIPE, .code = 160},  {.host_error = EROFS, .code = 150},  // write-protected
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pc::dos::OutputRunTimeError(c.host_error), c.code) << "errno " << c.host_error;
+    EXPECT_EQ(OutputRunTimeError(c.host_error), c.code) << "errno " << c.host_error;
   }
-  EXPECT_EQ(pc::dos::OutputFailureNotice("PACKDESK", 101),
-            "PACKDESK: write error 101 on standard output");
+  EXPECT_EQ(OutputFailureNotice("PACKDESK", 101), "PACKDESK: write error 101 on standard output");
 }
 
 }  // namespace
-}  // namespace pcdos
+}  // namespace pc::dos

@@ -6,9 +6,9 @@
 
 #include "pc/host/keymap.h"
 
+namespace pc::exec {
 namespace {
 
-using pc::exec::SentInput;
 using Kind = SentInput::Kind;
 
 TEST(ChildKeys, BytesForKeys) {
@@ -19,15 +19,13 @@ TEST(ChildKeys, BytesForKeys) {
       {0x0082, "\xc3\xa9"}, {0x00E0, "\xce\xb1"},
   };
   for (const auto& [word, bytes] : cases) {
-    EXPECT_EQ(pc::exec::BytesForKey(word), bytes) << std::hex << word;
+    EXPECT_EQ(BytesForKey(word), bytes) << std::hex << word;
   }
 }
 
 TEST(ChildKeys, UnreadInputBecomesKeys) {
-  const auto key = [](uint16_t word) {
-    return SentInput{Kind::kKey, word, pc::exec::BytesForKey(word)};
-  };
-  const auto typed = [](uint16_t word) { return pc::KeyForByte(static_cast<uint8_t>(word)).word; };
+  const auto key = [](uint16_t word) { return SentInput{Kind::kKey, word, BytesForKey(word)}; };
+  const auto typed = [](uint16_t word) { return KeyForByte(static_cast<uint8_t>(word)).word; };
   struct Case {
     const char* label;
     std::vector<SentInput> sent;
@@ -53,8 +51,9 @@ TEST(ChildKeys, UnreadInputBecomesKeys) {
       {"input that was never sent", {key(0x184F)}, "q\n", {typed('q'), 0x1C0D}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pc::exec::UnreadKeys(c.sent, c.unread), c.keys) << c.label;
+    EXPECT_EQ(UnreadKeys(c.sent, c.unread), c.keys) << c.label;
   }
 }
 
 }  // namespace
+}  // namespace pc::exec

@@ -41,7 +41,7 @@ struct Way {
 
 int Run(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : kDefaultRuns;
-  VirtualHost host;
+  test::VirtualHost host;
   Machine machine(host);
   machine.program_path = (std::filesystem::path(COMMAND_COM).parent_path() / "packdesk").string();
   if (const char* path = std::getenv("PATH")) machine.environment["PATH"] = path;

@@ -22,11 +22,10 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/virtual_host.h"
 
+namespace pc::dos {
 namespace {
 
 namespace fs = std::filesystem;
-using pc::dos::Error;
-using pc::dos::Status;
 
 constexpr const char* kChild = EXEC_CHILD;
 constexpr const char* kInterpreter = "\\COMMAND.COM";
@@ -34,11 +33,11 @@ constexpr uint16_t kKeyO = 0x184F, kKeyN = 0x314E, kEnter = 0x1C0D, kKeypadEnter
 
 class Screen {
  public:
-  explicit Screen(pc::Machine& m) : m_(m) {}
+  explicit Screen(Machine& m) : m_(m) {}
   // Row and column 1-based, as on the screen.
   std::string Row(int row) const {
     std::string text;
-    for (int col = 1; col <= pc::kColumns; ++col) text += static_cast<char>(Cell(row, col)[0]);
+    for (int col = 1; col <= kColumns; ++col) text += static_cast<char>(Cell(row, col)[0]);
     return text;
   }
   std::string Text(int row) const {
@@ -47,37 +46,37 @@ class Screen {
   }
   uint8_t Attr(int row, int col) const { return Cell(row, col)[1]; }
   void Fill(int row, std::string_view text, uint8_t attribute) {
-    for (int col = 1; col <= pc::kColumns; ++col) {
+    for (int col = 1; col <= kColumns; ++col) {
       uint8_t* cell = Cell(row, col);
       cell[0] = col <= static_cast<int>(text.size()) ? static_cast<uint8_t>(text[col - 1]) : ' ';
       cell[1] = attribute;
     }
   }
   std::pair<int, int> Cursor() const {
-    uint16_t pos = m_.memory().Read16(pc::bda::kSegment, pc::bda::kCursorPos);
+    uint16_t pos = m_.memory().Read16(bda::kSegment, bda::kCursorPos);
     return {(pos >> 8) + 1, (pos & 0xFF) + 1};
   }
 
  private:
   uint8_t* Cell(int row, int col) const {
     auto video = m_.memory().Video(m_.DisplaySegment());
-    return &video[static_cast<size_t>((row - 1) * pc::kColumns + col - 1) * 2];
+    return &video[static_cast<size_t>((row - 1) * kColumns + col - 1) * 2];
   }
-  pc::Machine& m_;
+  Machine& m_;
 };
 
 // Empties the type-ahead buffer; returns what it held.
 std::vector<uint16_t> Waiting() {
   std::vector<uint16_t> keys;
-  while (auto key = pc::bios::PeekKeyEnhanced()) {
+  while (auto key = bios::PeekKeyEnhanced()) {
     keys.push_back(*key);
-    pc::bios::ReadKeyEnhanced();
+    bios::ReadKeyEnhanced();
   }
   return keys;
 }
 
 void Stuff(const std::vector<uint16_t>& words) {
-  for (uint16_t word : words) pc::bios::StoreKey({word, 0});
+  for (uint16_t word : words) bios::StoreKey({word, 0});
 }
 
 std::string HexOf(std::string_view bytes) {
@@ -103,22 +102,22 @@ class ExecTest : public ::testing::Test {
   ExecTest() {
     m.program_path = (fs::path(COMMAND_COM).parent_path() / "packdesk").string();
     m.environment["PATH"] = fs::path(kChild).parent_path().string() + ":/usr/bin:/bin";
-    for (int row = 1; row <= pc::kRows; ++row) screen.Fill(row, "", kWindow);
+    for (int row = 1; row <= kRows; ++row) screen.Fill(row, "", kWindow);
   }
 
   // Places the cursor (1-based) and runs the program with the tail.
   Status Run(std::string_view program, std::string_view tail, int row = 4, int col = 1) {
-    pc::bios::SetCursorPosition(0, static_cast<uint8_t>(row - 1), static_cast<uint8_t>(col - 1));
+    bios::SetCursorPosition(0, static_cast<uint8_t>(row - 1), static_cast<uint8_t>(col - 1));
     exit_code = 0xEE;
-    return pc::dos::Exec(program, tail, exit_code);
+    return Exec(program, tail, exit_code);
   }
   Status RunChild(std::string_view tail, int row = 4, int col = 1) {
     return Run(kChild, tail, row, col);
   }
 
   static constexpr uint8_t kWindow = 0x1B;  // light cyan on blue
-  pc::VirtualHost host;
-  pc::Machine m{host};
+  pc::test::VirtualHost host;
+  Machine m{host};
   Screen screen{m};
   uint8_t exit_code = 0;
 };
@@ -223,7 +222,7 @@ TEST_F(ExecTest, TenThousandLinesLoseNoneOfTheLastLines) {
 }
 
 TEST_F(ExecTest, ScrollingMovesTheWholeScreen) {
-  for (int row = 1; row <= pc::kRows; ++row) {
+  for (int row = 1; row <= kRows; ++row) {
     screen.Fill(row, "row " + std::to_string(row), static_cast<uint8_t>(row));
   }
   ASSERT_TRUE(RunChild(" say a", 25, 1).ok());
@@ -250,7 +249,7 @@ TEST_F(ExecTest, InterpreterReportsABadCommand) {
   Stuff({kKeyO, kEnter});
   ASSERT_TRUE(Run(kInterpreter, "/C NOSUCHPROGRAM PROG").ok());
   EXPECT_EQ(screen.Text(4), "Bad command or file name");
-  EXPECT_EQ(exit_code, pc::dos::kInterpreterNotFound);
+  EXPECT_EQ(exit_code, kInterpreterNotFound);
   EXPECT_EQ(Waiting(), (std::vector<uint16_t>{kKeyO, kEnter}));
 }
 
@@ -290,7 +289,7 @@ TEST_F(ExecTest, ExitCodesPassThrough) {
 
 TEST_F(ExecTest, TheLongestCommandTailRuns) {
   std::string tail = "/C EXEC_CHILD exit 3";
-  tail.resize(pc::dos::kMaxCommandTail, ' ');
+  tail.resize(kMaxCommandTail, ' ');
   ASSERT_TRUE(Run(kInterpreter, tail).ok());
   EXPECT_EQ(exit_code, 3);
 }
@@ -309,7 +308,7 @@ TEST_F(ExecTest, FailuresGiveADosErrorAndKeepTheKeys) {
     std::string tail;
     Error error;
   };
-  const std::string too_long = "/C EXEC_CHILD say " + std::string(pc::dos::kMaxCommandTail, 'x');
+  const std::string too_long = "/C EXEC_CHILD say " + std::string(kMaxCommandTail, 'x');
   const Case cases[] = {
       {"tail too long", m.program_path, kInterpreter, too_long, Error::kBadFormat},
       {"no interpreter beside the program", (work / "packdesk").string(), kInterpreter,
@@ -333,7 +332,7 @@ TEST_F(ExecTest, FailuresGiveADosErrorAndKeepTheKeys) {
 }
 
 // A host on which the user types: the test writes the typing into a pipe.
-class TypingHost : public pc::VirtualHost {
+class TypingHost : public pc::test::VirtualHost {
  public:
   TypingHost() {
     if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
@@ -353,30 +352,31 @@ class TypingHost : public pc::VirtualHost {
 
 TEST(ExecTyping, TypedKeysGoToTheChildAndUnreadOnesComeBack) {
   TypingHost host;
-  pc::Machine m(host);
+  Machine m(host);
   Screen screen(m);
   host.Type("hi\rz\xc3\xa9");
-  pc::bios::SetCursorPosition(0, 3, 0);
+  bios::SetCursorPosition(0, 3, 0);
   uint8_t code = 0;
-  ASSERT_TRUE(pc::dos::Exec(kChild, " readline", code).ok());
+  ASSERT_TRUE(Exec(kChild, " readline", code).ok());
   EXPECT_EQ(screen.Text(4), "got[hi]") << "only what the child writes shows, no echo";
   EXPECT_EQ(screen.Text(5), "") << "keys the child did not read never show";
-  EXPECT_EQ(Waiting(), (std::vector<uint16_t>{pc::KeyForByte('z').word, 0x0082}));
+  EXPECT_EQ(Waiting(), (std::vector<uint16_t>{KeyForByte('z').word, 0x0082}));
 }
 
 TEST(ExecTyping, KeysTypedWhileTheChildWritesNeverShowAndComeBack) {
   TypingHost host;
-  pc::Machine m(host);
+  Machine m(host);
   Screen screen(m);
   host.Type("x yz");
-  pc::bios::SetCursorPosition(0, 3, 0);
+  bios::SetCursorPosition(0, 3, 0);
   uint8_t code = 0;
-  ASSERT_TRUE(pc::dos::Exec(kChild, " say Passage de 4061 a 475 octets.", code).ok());
+  ASSERT_TRUE(Exec(kChild, " say Passage de 4061 a 475 octets.", code).ok());
   EXPECT_EQ(screen.Text(4), "Passage de 4061 a 475 octets.");
   EXPECT_EQ(screen.Text(5), "");
   std::vector<uint16_t> typed;
-  for (char c : std::string("x yz")) typed.push_back(pc::KeyForByte(static_cast<uint8_t>(c)).word);
+  for (char c : std::string("x yz")) typed.push_back(KeyForByte(static_cast<uint8_t>(c)).word);
   EXPECT_EQ(Waiting(), typed);
 }
 
 }  // namespace
+}  // namespace pc::dos

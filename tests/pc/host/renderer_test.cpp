@@ -10,8 +10,10 @@
 #include "pc/host/cp437.h"
 #include "tests/support/vterm_screen.h"
 
-namespace pc::test {
+namespace pc {
 namespace {
+
+using testsupport::VtermScreen;
 
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour number -> terminal palette
 
@@ -380,4 +382,4 @@ TEST(Renderer, LeavingA24RowTerminalPutsThePromptBelowTheLastDrawnRow) {
 }
 
 }  // namespace
-}  // namespace pc::test
+}  // namespace pc

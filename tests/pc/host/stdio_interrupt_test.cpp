@@ -9,6 +9,7 @@
 
 #include "pc/host/stdio_host.h"
 
+namespace pc {
 namespace {
 
 constexpr uint16_t kCtrlCKey = 0x2E03;
@@ -17,10 +18,10 @@ TEST(StdioInterrupt, ASigintIsTheCtrlCKeyOnce) {
   struct sigaction before {};
   ::sigaction(SIGINT, nullptr, &before);
   {
-    pc::StdioHost host;
+    StdioHost host;
     EXPECT_FALSE(host.NextKey(0));
     ::raise(SIGINT);
-    std::optional<pc::KeyStroke> key = host.NextKey(0);
+    std::optional<KeyStroke> key = host.NextKey(0);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->word, kCtrlCKey);
     EXPECT_FALSE(host.NextKey(0)) << "one SIGINT, one key";
@@ -36,7 +37,7 @@ TEST(StdioInterrupt, AnIgnoredSigintStaysIgnored) {
   struct sigaction before {};
   ::sigaction(SIGINT, &ignore, &before);
   {
-    pc::StdioHost host;
+    StdioHost host;
     ::raise(SIGINT);
     EXPECT_FALSE(host.NextKey(0));
   }
@@ -57,7 +58,7 @@ TEST(StdioInterruptDeathTest, ASigintEndsTheProgram) {
     SCOPED_TRACE(c.what);
     EXPECT_EXIT(
         {
-          pc::StdioHost host;
+          StdioHost host;
           std::string why;
           if (c.taken_over) host.TakeOver(why);
           for (int i = 0; i < c.signals; ++i) ::raise(SIGINT);
@@ -68,3 +69,4 @@ TEST(StdioInterruptDeathTest, ASigintEndsTheProgram) {
 }
 
 }  // namespace
+}  // namespace pc

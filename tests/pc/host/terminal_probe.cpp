@@ -20,14 +20,15 @@
 #include "pc/machine.h"
 #include "pc/program.h"
 
+namespace pc {
 namespace {
 
 constexpr uint8_t kEscChar = 0x1B;
 
 void Put(int row, int col, std::string_view text, uint8_t attr) {
-  pc::Machine& m = pc::Machine::Current();
+  Machine& m = Machine::Current();
   for (char c : text) {
-    auto offset = static_cast<uint16_t>((row * pc::kColumns + col++) * 2);
+    auto offset = static_cast<uint16_t>((row * kColumns + col++) * 2);
     m.memory().Write8(m.DisplaySegment(), offset, static_cast<uint8_t>(c));
     m.memory().Write8(m.DisplaySegment(), static_cast<uint16_t>(offset + 1), attr);
   }
@@ -39,16 +40,16 @@ bool Ends(uint16_t key) {
 }
 
 void ProbeMain() {
-  pc::Machine& m = pc::Machine::Current();
+  Machine& m = Machine::Current();
   std::string_view tail = m.command_tail;
   if (tail == " paint") {
     Put(0, 0, "READY", 0x4F);
     Put(2, 0, "painted text", 0x0C);
-    Put(pc::kRows - 1, 0, "TITLE", 0x4F);
-    pc::bios::SetCursorPosition(0, 4, 9);
+    Put(kRows - 1, 0, "TITLE", 0x4F);
+    bios::SetCursorPosition(0, 4, 9);
     std::string keys = "KEYS";
     for (;;) {
-      uint16_t key = pc::bios::ReadKeyEnhanced();
+      uint16_t key = bios::ReadKeyEnhanced();
       char hex[8];
       std::snprintf(hex, sizeof hex, " %04X", key);
       keys += hex;
@@ -58,7 +59,7 @@ void ProbeMain() {
   }
   if (tail == " wait") {
     m.ConsoleWrite("waiting\r\n");
-    while (!Ends(pc::bios::ReadKey())) {
+    while (!Ends(bios::ReadKey())) {
     }
     return;
   }
@@ -71,15 +72,15 @@ void ProbeMain() {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
       if (tail == " calls") {
-        pc::dos::GetCurrentDrive();
+        dos::GetCurrentDrive();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
     return;
   }
   if (tail == " clear") {
-    pc::bios::ScrollUp(0, 0x07, 0, 0, pc::kRows - 1, pc::kColumns - 1);
-    pc::bios::SetCursorPosition(0, 0, 0);
+    bios::ScrollUp(0, 0x07, 0, 0, kRows - 1, kColumns - 1);
+    bios::SetCursorPosition(0, 0, 0);
     m.ConsoleWrite("listing\r\n");
     return;
   }
@@ -87,7 +88,8 @@ void ProbeMain() {
 }
 
 }  // namespace
+}  // namespace pc
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, &ProbeMain);
+  return pc::RunProgram(argc, argv, &pc::ProbeMain);
 }

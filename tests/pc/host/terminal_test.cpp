@@ -23,8 +23,10 @@
 #include "pc/hw/memory.h"
 #include "tests/support/vterm_screen.h"
 
-namespace pc::test {
+namespace pc {
 namespace {
+
+using testsupport::VtermScreen;
 
 using namespace std::chrono_literals;
 
@@ -319,7 +321,7 @@ TEST(TerminalHost, TooSmallTerminalGetsAOneLineMessageAndNothingChanges) {
     SCOPED_TRACE(shape);
     PtyRun run("paint", size.rows, size.columns);
     int status = run.End();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == pc::kTerminalTooSmallStatus)
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kTerminalTooSmallStatus)
         << "status " << status;
     EXPECT_EQ(run.output(), "terminal_probe: the terminal has " + shape +
                                 "; the screen needs 80 columns and 24 rows\r\n");
@@ -396,4 +398,4 @@ TEST(TerminalHost, WithoutATerminalTheScreenIsWrittenAsTextAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace pc::test
+}  // namespace pc

@@ -15,19 +15,20 @@
 #include "tests/tools/test_support.h"
 #include "tools/upackexe/unpack.h"
 
+namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
-using toolstest::ListDir;
-using toolstest::Metadata;
-using toolstest::MetadataOf;
-using toolstest::ReadBytes;
-using toolstest::WriteBytes;
+using test::Bytes;
+using test::ListDir;
+using test::Metadata;
+using test::MetadataOf;
+using test::ReadBytes;
+using test::WriteBytes;
 using Names = std::vector<std::string>;
 
-using toolstest::kUnlzexe;
-using toolstest::kUpackexe;
+using test::kUnlzexe;
+using test::kUpackexe;
 constexpr uid_t kSomeUser = 1234;
 constexpr gid_t kSomeGroup = 1235;
 
@@ -35,8 +36,8 @@ constexpr gid_t kSomeGroup = 1235;
 const Bytes& DecompressedProgram() {
   static const Bytes decompressed = [] {
     testsupport::ScratchDir dir;
-    WriteBytes(dir.path() / "P.EXE", toolstest::CompressedProgram());
-    EXPECT_EQ(toolstest::RunTool(kUnlzexe, {"P.EXE", "OUT.EXE"}, dir.path()).exit_code, 0);
+    WriteBytes(dir.path() / "P.EXE", test::CompressedProgram());
+    EXPECT_EQ(test::RunTool(kUnlzexe, {"P.EXE", "OUT.EXE"}, dir.path()).exit_code, 0);
     return ReadBytes(dir.path() / "OUT.EXE");
   }();
   return decompressed;
@@ -55,20 +56,20 @@ std::vector<BatchTool> EachTool() {
   return {
       {.name = "unlzexe",
        .binary = &kUnlzexe,
-       .program = &toolstest::CompressedProgram,
+       .program = &test::CompressedProgram,
        .result = [] { return DecompressedProgram(); },
        .damaged =
            [] {
-             const Bytes& whole = toolstest::CompressedProgram();
+             const Bytes& whole = test::CompressedProgram();
              return Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
            }},
       {.name = "upackexe",
        .binary = &kUpackexe,
-       .program = &toolstest::PackedProgram,
-       .result = [] { return upackexe::Unpack(toolstest::PackedProgram()).unpacked.exe; },
+       .program = &test::PackedProgram,
+       .result = [] { return upackexe::Unpack(test::PackedProgram()).unpacked.exe; },
        .damaged =
            [] {
-             const Bytes& whole = toolstest::PackedProgram();
+             const Bytes& whole = test::PackedProgram();
              return Bytes(whole.begin(), whole.begin() + 300);
            }},
   };
@@ -86,10 +87,10 @@ struct Collection {
     fs::create_directory(src());
     fs::create_directory(out());
   }
-  toolstest::ToolRun Run(const BatchTool& tool, const char* mode, const Names& files) const {
+  test::ToolRun Run(const BatchTool& tool, const char* mode, const Names& files) const {
     std::vector<std::string> args = {mode};
     for (const std::string& file : files) args.push_back("src/" + file);
-    return toolstest::RunTool(*tool.binary, args, scratch.path());
+    return test::RunTool(*tool.binary, args, scratch.path());
   }
 };
 
@@ -116,12 +117,12 @@ TEST(BatchModes, EachResultKeepsItsSourcesOwnerGroupModeAttributesAndDate) {
       Names files;
       for (const auto& [name, metadata] : sources) {
         WriteBytes(c.src() / name, tool.program());
-        if (!toolstest::SetMetadata(c.src() / name, metadata)) {
+        if (!test::SetMetadata(c.src() / name, metadata)) {
           GTEST_SKIP() << "the file system refuses user attributes";
         }
         files.push_back(name);
       }
-      const toolstest::ToolRun run = c.Run(tool, mode, files);
+      const test::ToolRun run = c.Run(tool, mode, files);
       EXPECT_EQ(run.exit_code, 0) << label << "\n" << run.output;
       const bool in_place = mode == kInPlace;
       EXPECT_EQ(ListDir(c.out()), in_place ? Names{} : files) << label;
@@ -150,9 +151,9 @@ TEST(BatchModes, ADamagedFileInTheMiddleIsLeftAloneAndTheOthersAreDone) {
       WriteBytes(c.src() / "FIRST.EXE", tool.program());
       WriteBytes(c.src() / "MIDDLE.EXE", damaged);
       WriteBytes(c.src() / "LAST.EXE", tool.program());
-      const toolstest::ToolRun run = c.Run(tool, mode, {"FIRST.EXE", "MIDDLE.EXE", "LAST.EXE"});
+      const test::ToolRun run = c.Run(tool, mode, {"FIRST.EXE", "MIDDLE.EXE", "LAST.EXE"});
       EXPECT_EQ(run.exit_code, 2) << label << "\n" << run.output;
-      const std::vector<std::string> lines = toolstest::Lines(run.output);
+      const std::vector<std::string> lines = test::Lines(run.output);
       ASSERT_EQ(lines.size(), 3u) << label << "\n" << run.output;
       const fs::path results = mode == kInPlace ? c.src() : c.out();
       const std::string written = mode == kInPlace ? "src/FIRST.EXE" : "out/FIRST.EXE";
@@ -181,10 +182,10 @@ TEST(BatchModes, ANameTakenInTheOutputDirectoryIsNeverReplaced) {
     const Bytes mine = {'m', 'i', 'n', 'e'};
     WriteBytes(c.out() / "KEPT.EXE", mine);
     fs::create_symlink(c.scratch.path() / "nowhere", c.out() / "LINKED.EXE");
-    const toolstest::ToolRun run =
+    const test::ToolRun run =
         c.Run(tool, kOutputDir, {"KEPT.EXE", "LINKED.EXE", "NEW.EXE", "again/NEW.EXE"});
     EXPECT_EQ(run.exit_code, 1) << tool.name << "\n" << run.output;
-    const std::vector<std::string> lines = toolstest::Lines(run.output);
+    const std::vector<std::string> lines = test::Lines(run.output);
     ASSERT_EQ(lines.size(), 4u) << tool.name << "\n" << run.output;
     for (const size_t refused : {0u, 1u, 3u}) {
       EXPECT_EQ(lines[refused].find(" -> "), std::string::npos) << tool.name << ": " << refused;
@@ -207,10 +208,9 @@ TEST(BatchModes, InPlaceRefusesAHardLinkedFileAndASymbolicLink) {
     WriteBytes(c.scratch.path() / "REAL.EXE", tool.program());
     fs::create_symlink(c.scratch.path() / "REAL.EXE", c.src() / "SYMLINK.EXE");
     WriteBytes(c.src() / "ALONE.EXE", tool.program());
-    const toolstest::ToolRun run =
-        c.Run(tool, kInPlace, {"LINKED.EXE", "SYMLINK.EXE", "ALONE.EXE"});
+    const test::ToolRun run = c.Run(tool, kInPlace, {"LINKED.EXE", "SYMLINK.EXE", "ALONE.EXE"});
     EXPECT_EQ(run.exit_code, 1) << tool.name << "\n" << run.output;
-    const std::vector<std::string> lines = toolstest::Lines(run.output);
+    const std::vector<std::string> lines = test::Lines(run.output);
     ASSERT_EQ(lines.size(), 3u) << tool.name << "\n" << run.output;
     EXPECT_NE(lines[0].find(": "), std::string::npos);
     EXPECT_NE(lines[0].find("2"), std::string::npos) << lines[0];  // the count of names
@@ -239,7 +239,7 @@ TEST(BatchModes, ASignalInTheMiddleLeavesEachFileDoneOrUntouched) {
         WriteBytes(c.src() / file, tool.program());
         args.push_back("src/" + file);
       }
-      const toolstest::FaultRun run = toolstest::RunToolWithFaults(
+      const test::FaultRun run = test::RunToolWithFaults(
           *tool.binary, args, c.scratch.path(),
           {.stop_at = "fsync", .stop_skip = kFirstFilesSyncs, .signal = SIGTERM});
       EXPECT_EQ(run.run.signal, SIGTERM) << label << "\n" << run.run.output;
@@ -250,9 +250,10 @@ TEST(BatchModes, ASignalInTheMiddleLeavesEachFileDoneOrUntouched) {
       EXPECT_EQ(ListDir(c.src()), (Names{"ONE.EXE", "THREE.EXE", "TWO.EXE"})) << label;
       EXPECT_EQ(ListDir(c.out()), in_place ? Names{} : Names{"ONE.EXE"}) << label;
       // The first file's line was out before the second was begun.
-      EXPECT_EQ(toolstest::Lines(run.run.output).size(), 1u) << label << "\n" << run.run.output;
+      EXPECT_EQ(test::Lines(run.run.output).size(), 1u) << label << "\n" << run.run.output;
     }
   }
 }
 
 }  // namespace
+}  // namespace tools

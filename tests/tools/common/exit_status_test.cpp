@@ -14,18 +14,18 @@
 #include "tests/tools/test_support.h"
 #include "tools/common/exit_status.h"
 
+namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-using tools::ExitStatus;
-using toolstest::Bytes;
-using toolstest::WriteBytes;
+using test::Bytes;
+using test::WriteBytes;
 
 const fs::path kManualPages = MANUAL_PAGE_DIR;
-using toolstest::kComtoexe;
-using toolstest::kLzexe;
-using toolstest::kUnlzexe;
-using toolstest::kUpackexe;
+using test::kComtoexe;
+using test::kLzexe;
+using test::kUnlzexe;
+using test::kUpackexe;
 // What --help and --version end with when standard output would not take the answer.
 constexpr int kAnswerNotWritten = 74;
 
@@ -38,10 +38,10 @@ struct Case {
 };
 
 TEST(ToolExitStatus, EachEndingHasItsNumberInEveryTool) {
-  const Bytes& plain = toolstest::PlainProgram();
-  const Bytes& compressed = toolstest::CompressedProgram();
-  const Bytes& packed = toolstest::PackedProgram();
-  const Bytes& com = toolstest::ComProgram();
+  const Bytes& plain = test::PlainProgram();
+  const Bytes& compressed = test::CompressedProgram();
+  const Bytes& packed = test::PackedProgram();
+  const Bytes& com = test::ComProgram();
   const Bytes cut_short(compressed.begin(), compressed.begin() + compressed.size() / 2);
   const auto put = [](std::vector<std::pair<std::string, Bytes>> files) {
     return [files](const fs::path& dir) {
@@ -149,8 +149,8 @@ TEST(ToolExitStatus, EachEndingHasItsNumberInEveryTool) {
   for (const Case& c : cases) {
     testsupport::ScratchDir dir;
     c.files(dir.path());
-    const toolstest::ToolRun run = toolstest::RunTool(*c.binary, c.args, dir.path());
-    EXPECT_EQ(run.exit_code, tools::ExitCode(c.status)) << c.name << "\n" << run.output;
+    const test::ToolRun run = test::RunTool(*c.binary, c.args, dir.path());
+    EXPECT_EQ(run.exit_code, ExitCode(c.status)) << c.name << "\n" << run.output;
   }
 }
 
@@ -172,10 +172,10 @@ std::set<int> StatusesInManualPage(const fs::path& page) {
 
 TEST(ToolExitStatus, EachManualPageListsEveryStatusItsToolCanEndWith) {
   const std::set<int> statuses = {
-      tools::ExitCode(ExitStatus::kDone),
-      tools::ExitCode(ExitStatus::kNothingDone),
-      tools::ExitCode(ExitStatus::kFailed),
-      tools::ExitCode(ExitStatus::kUsage),
+      ExitCode(ExitStatus::kDone),
+      ExitCode(ExitStatus::kNothingDone),
+      ExitCode(ExitStatus::kFailed),
+      ExitCode(ExitStatus::kUsage),
       kAnswerNotWritten,
   };
   for (const char* page : {"lzexe.1", "unlzexe.1", "upackexe.1", "comtoexe.1"}) {
@@ -184,3 +184,4 @@ TEST(ToolExitStatus, EachManualPageListsEveryStatusItsToolCanEndWith) {
 }
 
 }  // namespace
+}  // namespace tools

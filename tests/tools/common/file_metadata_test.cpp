@@ -21,12 +21,13 @@
 #include "tests/tools/test_support.h"
 #include "tools/common/host_file.h"
 
+namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
-using toolstest::Metadata;
-using toolstest::MetadataOf;
+using test::Bytes;
+using test::Metadata;
+using test::MetadataOf;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
@@ -49,10 +50,10 @@ Metadata SourceMetadata(uid_t owner, gid_t group, mode_t mode) {
           .attributes = kAttributes};
 }
 
-tools::FileMetadata ReadFrom(const fs::path& file) {
-  tools::FileResult<tools::SourceFile> source = tools::SourceFile::Open(file);
+FileMetadata ReadFrom(const fs::path& file) {
+  FileResult<SourceFile> source = SourceFile::Open(file);
   EXPECT_TRUE(source.ok()) << file;
-  tools::FileResult<tools::FileMetadata> metadata = source.value().Metadata();
+  FileResult<FileMetadata> metadata = source.value().Metadata();
   EXPECT_TRUE(metadata.ok()) << metadata.error().Text();
   return metadata.value();
 }
@@ -60,8 +61,8 @@ tools::FileMetadata ReadFrom(const fs::path& file) {
 // A source file with `metadata`; false (the test is skipped) where the file system refuses
 // user extended attributes.
 bool MakeSource(const fs::path& file, const Metadata& metadata) {
-  toolstest::WriteBytes(file, {'o', 'l', 'd'});
-  return toolstest::SetMetadata(file, metadata);
+  test::WriteBytes(file, {'o', 'l', 'd'});
+  return test::SetMetadata(file, metadata);
 }
 
 TEST(FileMetadata, TheResultTakesOverOwnerGroupModeAttributesAndDate) {
@@ -76,12 +77,12 @@ TEST(FileMetadata, TheResultTakesOverOwnerGroupModeAttributesAndDate) {
     testsupport::ScratchDir dir;
     const fs::path source = dir.path() / "PROG.EXE";
     if (!MakeSource(source, wanted)) GTEST_SKIP() << "the file system refuses user attributes";
-    const tools::FileMetadata from = ReadFrom(source);
-    ASSERT_TRUE(tools::WriteNewFile(dir.path() / "NEW.EXE", kData, from).ok());
+    const FileMetadata from = ReadFrom(source);
+    ASSERT_TRUE(WriteNewFile(dir.path() / "NEW.EXE", kData, from).ok());
     EXPECT_EQ(MetadataOf(dir.path() / "NEW.EXE"), wanted);
-    ASSERT_TRUE(tools::ReplaceFile(source, kData, from).ok());
+    ASSERT_TRUE(ReplaceFile(source, kData, from).ok());
     EXPECT_EQ(MetadataOf(source), wanted);
-    EXPECT_EQ(toolstest::ReadBytes(source), kData);
+    EXPECT_EQ(test::ReadBytes(source), kData);
   }
 }
 
@@ -129,9 +130,8 @@ TEST(FileMetadata, WhatTheProcessMayNotGiveAwayTakesItsSetIdBitsAndGroupAccessAl
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     const fs::path source = dir.path() / "PROG.EXE";
     if (!MakeSource(source, c.source)) GTEST_SKIP() << "the file system refuses user attributes";
-    const tools::FileMetadata from = ReadFrom(source);
-    EXPECT_TRUE(
-        AsNobody([&] { return tools::WriteNewFile(dir.path() / "NEW.EXE", kData, from).ok(); }));
+    const FileMetadata from = ReadFrom(source);
+    EXPECT_TRUE(AsNobody([&] { return WriteNewFile(dir.path() / "NEW.EXE", kData, from).ok(); }));
     Metadata wanted = c.source;
     wanted.owner = c.owner;
     wanted.group = c.group;
@@ -150,10 +150,10 @@ TEST(FileMetadata, AnAttributeThatCannotBeGivenFailsTheWrite) {
   Metadata metadata = SourceMetadata(kNobody, kNogroup, 0755);
   metadata.attributes["trusted.packdesk"] = "root's";
   if (!MakeSource(source, metadata)) GTEST_SKIP() << "the file system refuses trusted attributes";
-  const tools::FileMetadata from = ReadFrom(source);
-  EXPECT_FALSE(
-      AsNobody([&] { return tools::WriteNewFile(dir.path() / "NEW.EXE", kData, from).ok(); }));
-  EXPECT_EQ(toolstest::ListDir(dir.path()), std::vector<std::string>{"PROG.EXE"});
+  const FileMetadata from = ReadFrom(source);
+  EXPECT_FALSE(AsNobody([&] { return WriteNewFile(dir.path() / "NEW.EXE", kData, from).ok(); }));
+  EXPECT_EQ(test::ListDir(dir.path()), std::vector<std::string>{"PROG.EXE"});
 }
 
 }  // namespace
+}  // namespace tools

@@ -13,16 +13,12 @@
 
 #include "tools/common/file_batch.h"
 
+namespace tools {
 namespace {
-
-using tools::ExitStatus;
-using tools::FileRecord;
-using tools::RecordFields;
-using tools::RecordFormat;
 
 std::string Written(RecordFormat format, RecordFields fields, const FileRecord& record) {
   std::string out;
-  tools::AppendFileRecord(out, format, fields, record);
+  AppendFileRecord(out, format, fields, record);
   return out;
 }
 
@@ -130,10 +126,10 @@ TEST(FileRecord, AReasonIsAlwaysOneLineAndAJsonString) {
 }
 
 TEST(FileRecord, FormatNames) {
-  EXPECT_EQ(tools::RecordFormatNamed("tsv"), RecordFormat::kTsv);
-  EXPECT_EQ(tools::RecordFormatNamed("json"), RecordFormat::kJson);
+  EXPECT_EQ(RecordFormatNamed("tsv"), RecordFormat::kTsv);
+  EXPECT_EQ(RecordFormatNamed("json"), RecordFormat::kJson);
   for (const char* other : {"", "TSV", "line", "jsonl"}) {
-    EXPECT_EQ(tools::RecordFormatNamed(other), std::nullopt) << other;
+    EXPECT_EQ(RecordFormatNamed(other), std::nullopt) << other;
   }
 }
 
@@ -159,7 +155,7 @@ TEST(FileBatch, EveryFileHasItsStepAndTheWorstOutcomeEndsTheBatch) {
     const ExitStatus counts = file == "REFUSED"  ? ExitStatus::kNothingDone
                               : file == "FAILED" ? ExitStatus::kFailed
                                                  : ExitStatus::kDone;
-    return tools::FileOutcome{.counts = counts, .record = {.path = file, .summary = "seen"}};
+    return FileOutcome{.counts = counts, .record = {.path = file, .summary = "seen"}};
   };
   struct Case {
     std::vector<std::string> files;
@@ -173,9 +169,8 @@ TEST(FileBatch, EveryFileHasItsStepAndTheWorstOutcomeEndsTheBatch) {
   };
   for (const Case& c : cases) {
     std::ostringstream out;
-    EXPECT_EQ(
-        tools::RunFileBatch(c.files, RecordFormat::kLine, RecordFields::kCheck, step, "tool", out),
-        c.status)
+    EXPECT_EQ(RunFileBatch(c.files, RecordFormat::kLine, RecordFields::kCheck, step, "tool", out),
+              c.status)
         << c.files.size();
     std::string expected;
     for (const std::string& file : c.files) expected += file + ": seen\n";
@@ -189,12 +184,12 @@ TEST(FileBatch, OutputThatTakesNotEveryRecordFailsTheBatch) {
   std::vector<std::string> seen;
   const auto step = [&seen](const std::string& file) {
     seen.push_back(file);
-    return tools::FileOutcome{.record = {.path = file, .summary = "ok"}};
+    return FileOutcome{.record = {.path = file, .summary = "ok"}};
   };
   const std::vector<std::string> files = {"ONE.EXE", "TWO.EXE", "THREE.EXE"};
   testing::internal::CaptureStderr();
   const ExitStatus status =
-      tools::RunFileBatch(files, RecordFormat::kLine, RecordFields::kCheck, step, "tool", out);
+      RunFileBatch(files, RecordFormat::kLine, RecordFields::kCheck, step, "tool", out);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tool: standard output did not take every line\n");
   EXPECT_EQ(status, ExitStatus::kFailed);
@@ -203,3 +198,4 @@ TEST(FileBatch, OutputThatTakesNotEveryRecordFailsTheBatch) {
 }
 
 }  // namespace
+}  // namespace tools

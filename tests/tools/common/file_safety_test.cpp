@@ -15,19 +15,20 @@
 #include "tests/tools/test_support.h"
 #include "tools/upackexe/unpack.h"
 
+namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
-using toolstest::Faults;
-using toolstest::ListDir;
-using toolstest::ReadBytes;
-using toolstest::WriteBytes;
+using test::Bytes;
+using test::Faults;
+using test::ListDir;
+using test::ReadBytes;
+using test::WriteBytes;
 
-using toolstest::kComtoexe;
-using toolstest::kLzexe;
-using toolstest::kUnlzexe;
-using toolstest::kUpackexe;
+using test::kComtoexe;
+using test::kLzexe;
+using test::kUnlzexe;
+using test::kUpackexe;
 
 using Names = std::vector<std::string>;
 using Steps = std::vector<std::string>;
@@ -37,10 +38,10 @@ struct File {
   Bytes data;
 };
 
-using toolstest::CompressedProgram;
-using toolstest::ComProgram;
-using toolstest::PackedProgram;
-using toolstest::PlainProgram;
+using test::CompressedProgram;
+using test::ComProgram;
+using test::PackedProgram;
+using test::PlainProgram;
 
 // One run of a tool on a directory of files.
 struct ToolCase {
@@ -116,8 +117,8 @@ TEST(ToolFileSafety, KilledWhileWritingLeavesTheFilesAsTheyWereAndNoTemporaryFil
       const std::string label = std::string(c.name) + " " + strsignal(signal);
       testsupport::ScratchDir dir;
       Put(dir, c.files);
-      const toolstest::FaultRun run = toolstest::RunToolWithFaults(
-          *c.binary, c.args, dir.path(), {.stop_at = "fsync", .signal = signal});
+      const test::FaultRun run = test::RunToolWithFaults(*c.binary, c.args, dir.path(),
+                                                         {.stop_at = "fsync", .signal = signal});
       EXPECT_EQ(run.run.signal, signal) << label << "\n" << run.run.output;
       ExpectUnchanged(dir, c.files, label);
     }
@@ -131,8 +132,7 @@ TEST(ToolFileSafety, AWriteBeyondTheFileSizeLimitLeavesNoTemporaryFile) {
   for (const ToolCase& c : EachTool()) {
     testsupport::ScratchDir dir;
     Put(dir, c.files);
-    const toolstest::ToolRun run =
-        toolstest::RunTool(*c.binary, c.args, dir.path(), {.file_size = kLimit});
+    const test::ToolRun run = test::RunTool(*c.binary, c.args, dir.path(), {.file_size = kLimit});
     EXPECT_EQ(run.signal, SIGXFSZ) << c.name << "\n" << run.output;
     ExpectUnchanged(dir, c.files, c.name);
   }
@@ -168,7 +168,7 @@ TEST(ToolFileSafety, AProgramWithOtherHardLinksIsRefusedWithNothingChanged) {
       fs::create_hard_link(dir.path() / "PROG.EXE", dir.path() / other);
     }
     const Names before = ListDir(dir.path());
-    const toolstest::ToolRun run = toolstest::RunTool(*c.binary, {"PROG"}, dir.path());
+    const test::ToolRun run = test::RunTool(*c.binary, {"PROG"}, dir.path());
     EXPECT_EQ(run.exit_code, 1) << c.name << "\n" << run.output;
     EXPECT_TRUE(Holds(run.output, c.refusal)) << c.name << "\n" << run.output;
     EXPECT_EQ(ListDir(dir.path()), before) << c.name;
@@ -183,9 +183,9 @@ TEST(ToolFileSafety, AProgramWithOtherHardLinksIsRefusedWithNothingChanged) {
 TEST(ToolFileSafety, ASignalIgnoredAtTheStartStaysIgnored) {
   testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", PackedProgram());
-  const toolstest::FaultRun run = toolstest::RunToolWithFaults(
-      kUpackexe, {"PROG"}, dir.path(),
-      {.stop_at = "fsync", .signal = SIGHUP, .ignored_signal = SIGHUP});
+  const test::FaultRun run =
+      test::RunToolWithFaults(kUpackexe, {"PROG"}, dir.path(),
+                              {.stop_at = "fsync", .signal = SIGHUP, .ignored_signal = SIGHUP});
   EXPECT_EQ(run.run.exit_code, 0) << run.run.output;
   EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE", "PROG.OLD"}));
 }
@@ -194,7 +194,7 @@ TEST(ToolFileSafety, TheNewFileIsSyncedBeforeItsRenameAndTheDirectoryAfter) {
   for (const ToolCase& c : EachTool()) {
     testsupport::ScratchDir dir;
     Put(dir, c.files);
-    const toolstest::FaultRun run = toolstest::RunToolWithFaults(*c.binary, c.args, dir.path(), {});
+    const test::FaultRun run = test::RunToolWithFaults(*c.binary, c.args, dir.path(), {});
     EXPECT_EQ(run.run.exit_code, 0) << c.name << "\n" << run.run.output;
     EXPECT_EQ(run.steps, c.steps) << c.name;
   }
@@ -205,7 +205,7 @@ TEST(ToolFileSafety, UpackexeKeepsThePackedProgramAsASecondLink) {
   WriteBytes(dir.path() / "PROG.EXE", PackedProgram());
   struct stat before {};
   ASSERT_EQ(stat((dir.path() / "PROG.EXE").c_str(), &before), 0);
-  const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"PROG"}, dir.path());
+  const test::ToolRun run = test::RunTool(kUpackexe, {"PROG"}, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.output;
   struct stat old {};
   ASSERT_EQ(stat((dir.path() / "PROG.OLD").c_str(), &old), 0);
@@ -217,8 +217,8 @@ TEST(ToolFileSafety, UpackexeKeepsThePackedProgramAsASecondLink) {
 TEST(ToolFileSafety, UpackexeCopiesThePackedProgramWhereThereAreNoLinks) {
   testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", PackedProgram());
-  const toolstest::FaultRun run =
-      toolstest::RunToolWithFaults(kUpackexe, {"PROG"}, dir.path(), {.no_links = true});
+  const test::FaultRun run =
+      test::RunToolWithFaults(kUpackexe, {"PROG"}, dir.path(), {.no_links = true});
   ASSERT_EQ(run.run.exit_code, 0) << run.run.output;
   EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE", "PROG.OLD"}));
   EXPECT_EQ(ReadBytes(dir.path() / "PROG.OLD"), PackedProgram());
@@ -230,8 +230,8 @@ TEST(ToolFileSafety, UpackexeHoldsASignalUntilBothNamesAreSettled) {
   for (const char* moment : {"link", "rename"}) {
     testsupport::ScratchDir dir;
     WriteBytes(dir.path() / "PROG.EXE", PackedProgram());
-    const toolstest::FaultRun run = toolstest::RunToolWithFaults(
-        kUpackexe, {"PROG"}, dir.path(), {.stop_at = moment, .signal = SIGTERM});
+    const test::FaultRun run = test::RunToolWithFaults(kUpackexe, {"PROG"}, dir.path(),
+                                                       {.stop_at = moment, .signal = SIGTERM});
     EXPECT_EQ(run.run.signal, SIGTERM) << moment << "\n" << run.run.output;
     EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE", "PROG.OLD"})) << moment;
     EXPECT_EQ(ReadBytes(dir.path() / "PROG.OLD"), PackedProgram()) << moment;
@@ -244,8 +244,8 @@ TEST(ToolFileSafety, AFailedRenameLeavesTheFilesAsTheyWere) {
   for (const ToolCase& c : EachTool()) {
     testsupport::ScratchDir dir;
     Put(dir, c.files);
-    const toolstest::FaultRun run =
-        toolstest::RunToolWithFaults(*c.binary, c.args, dir.path(), {.fail_rename_to = c.target});
+    const test::FaultRun run =
+        test::RunToolWithFaults(*c.binary, c.args, dir.path(), {.fail_rename_to = c.target});
     EXPECT_EQ(run.run.exit_code, 2) << c.name << "\n" << run.run.output;
     EXPECT_TRUE(Holds(run.run.output, c.write_error)) << c.name << "\n" << run.run.output;
     ExpectUnchanged(dir, c.files, c.name);
@@ -255,7 +255,7 @@ TEST(ToolFileSafety, AFailedRenameLeavesTheFilesAsTheyWere) {
 TEST(ToolFileSafety, UpackexeReportsABackupThatCouldNotBeRemovedAgain) {
   testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", PackedProgram());
-  const toolstest::FaultRun run = toolstest::RunToolWithFaults(
+  const test::FaultRun run = test::RunToolWithFaults(
       kUpackexe, {"PROG"}, dir.path(), {.fail_rename_to = "PROG.EXE", .fail_unlink = "PROG.OLD"});
   EXPECT_EQ(run.run.exit_code, 2) << run.run.output;
   EXPECT_TRUE(Holds(run.run.output, "Erreur : impossible de retirer PROG.OLD.")) << run.run.output;
@@ -328,7 +328,7 @@ TEST(ToolFileSafety, AProgramThatIsASymbolicLinkIsRefusedWithNothingChanged) {
     fs::create_symlink(outside, work / c.link);
     const Names before = ListDir(work);
 
-    const toolstest::ToolRun run = toolstest::RunTool(*c.binary, c.args, work);
+    const test::ToolRun run = test::RunTool(*c.binary, c.args, work);
     EXPECT_EQ(run.exit_code, 1) << c.name << "\n" << run.output;
     EXPECT_TRUE(Holds(run.output, c.refusal)) << c.name << "\n" << run.output;
     EXPECT_EQ(ListDir(work), before) << c.name;
@@ -352,13 +352,14 @@ TEST(ToolFileSafety, UnlzexeReadsItsSourceThroughASymbolicLink) {
   WriteBytes(outside, CompressedProgram());
   fs::create_directory(scratch.path() / "work");
   fs::create_symlink(outside, scratch.path() / "work" / "PROG.EXE");
-  const toolstest::ToolRun run =
-      toolstest::RunTool(kUnlzexe, {"PROG.EXE", "OUT.EXE"}, scratch.path() / "work");
+  const test::ToolRun run =
+      test::RunTool(kUnlzexe, {"PROG.EXE", "OUT.EXE"}, scratch.path() / "work");
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(toolstest::LoadExe(ReadBytes(scratch.path() / "work" / "OUT.EXE")).image,
-            toolstest::LoadExe(PlainProgram()).image);
+  EXPECT_EQ(test::LoadExe(ReadBytes(scratch.path() / "work" / "OUT.EXE")).image,
+            test::LoadExe(PlainProgram()).image);
   EXPECT_TRUE(fs::is_symlink(scratch.path() / "work" / "PROG.EXE"));
   EXPECT_EQ(ReadBytes(outside), CompressedProgram());
 }
 
 }  // namespace
+}  // namespace tools

@@ -13,22 +13,23 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/tools/test_support.h"
 
+namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
-using toolstest::ListDir;
-using toolstest::ReadBytes;
-using toolstest::WriteBytes;
+using test::Bytes;
+using test::ListDir;
+using test::ReadBytes;
+using test::WriteBytes;
 using Names = std::vector<std::string>;
 
 const Bytes kOld = {'o', 'l', 'd'};
 const Bytes kNew = {'n', 'e', 'w', '!'};
 
-tools::FileMetadata MetadataOf(const fs::path& file) {
-  tools::FileResult<tools::SourceFile> source = tools::SourceFile::Open(file);
+FileMetadata MetadataOf(const fs::path& file) {
+  FileResult<SourceFile> source = SourceFile::Open(file);
   EXPECT_TRUE(source.ok()) << file;
-  tools::FileResult<tools::FileMetadata> metadata = source.value().Metadata();
+  FileResult<FileMetadata> metadata = source.value().Metadata();
   EXPECT_TRUE(metadata.ok()) << metadata.error().Text();
   return metadata.value();
 }
@@ -52,7 +53,7 @@ TEST(HostFile, ReadsRegularFilesOnly) {
       {.name = "MISSING", .ok = false, .error = ENOENT},
   };
   for (const Case& c : cases) {
-    const tools::FileResult<Bytes> read = tools::ReadHostFile(dir.path() / c.name);
+    const FileResult<Bytes> read = ReadHostFile(dir.path() / c.name);
     ASSERT_EQ(read.ok(), c.ok) << c.name;
     if (c.ok) {
       EXPECT_EQ(read.value(), kOld) << c.name;
@@ -69,7 +70,7 @@ TEST(HostFile, ASourceFileTellsItsSizeAndLinksBeforeItIsRead) {
   WriteBytes(file, kOld);
   ASSERT_EQ(truncate(file.c_str(), 20'000'000'000), 0);  // sparse: nothing of it is read here
   ASSERT_EQ(link(file.c_str(), (dir.path() / "OTHER.EXE").c_str()), 0);
-  const tools::FileResult<tools::SourceFile> source = tools::SourceFile::Open(file);
+  const FileResult<SourceFile> source = SourceFile::Open(file);
   ASSERT_TRUE(source.ok()) << source.error().Text();
   EXPECT_EQ(source.value().size(), 20'000'000'000u);
   EXPECT_EQ(source.value().links(), 2u);
@@ -80,7 +81,7 @@ TEST(HostFile, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
   const fs::path file = dir.path() / "PROG.EXE";
   WriteBytes(file, kOld);
   ASSERT_EQ(chmod(file.c_str(), 0751), 0);
-  ASSERT_TRUE(tools::ReplaceFile(file, kNew, MetadataOf(file)).ok());
+  ASSERT_TRUE(ReplaceFile(file, kNew, MetadataOf(file)).ok());
   EXPECT_EQ(ReadBytes(file), kNew);
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -95,8 +96,7 @@ TEST(HostFile, ReplacingALinkNeverWritesThroughIt) {
   WriteBytes(dir.path() / "REAL", kOld);
   fs::create_symlink(dir.path() / "REAL", dir.path() / "work" / "PROG.EXE");
   ASSERT_TRUE(
-      tools::ReplaceFile(dir.path() / "work" / "PROG.EXE", kNew, MetadataOf(dir.path() / "REAL"))
-          .ok());
+      ReplaceFile(dir.path() / "work" / "PROG.EXE", kNew, MetadataOf(dir.path() / "REAL")).ok());
   EXPECT_EQ(ReadBytes(dir.path() / "REAL"), kOld);
   EXPECT_FALSE(fs::is_symlink(dir.path() / "work" / "PROG.EXE"));
   EXPECT_EQ(ListDir(dir.path() / "work"), (Names{"PROG.EXE"}));
@@ -105,20 +105,21 @@ TEST(HostFile, ReplacingALinkNeverWritesThroughIt) {
 TEST(HostFile, ANewFileIsRefusedWhereTheNameIsTaken) {
   testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "FILE", kOld);
-  const tools::FileMetadata from = MetadataOf(dir.path() / "FILE");
+  const FileMetadata from = MetadataOf(dir.path() / "FILE");
   fs::create_symlink(dir.path() / "NOWHERE", dir.path() / "DANGLING");
   fs::create_directory(dir.path() / "DIR");
   const Names before = ListDir(dir.path());
   for (const char* name : {"FILE", "DANGLING", "DIR"}) {
-    const tools::FileStatus written = tools::WriteNewFile(dir.path() / name, kNew, from);
+    const FileStatus written = WriteNewFile(dir.path() / name, kNew, from);
     ASSERT_FALSE(written.ok()) << name;
     EXPECT_EQ(written.error().error, EEXIST) << name << ": " << written.error().Text();
     EXPECT_EQ(ListDir(dir.path()), before) << name;
   }
   EXPECT_EQ(ReadBytes(dir.path() / "FILE"), kOld);
   EXPECT_FALSE(fs::exists(dir.path() / "NOWHERE"));
-  ASSERT_TRUE(tools::WriteNewFile(dir.path() / "NEW", kNew, from).ok());
+  ASSERT_TRUE(WriteNewFile(dir.path() / "NEW", kNew, from).ok());
   EXPECT_EQ(ReadBytes(dir.path() / "NEW"), kNew);
 }
 
 }  // namespace
+}  // namespace tools

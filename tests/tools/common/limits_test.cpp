@@ -15,15 +15,16 @@
 #include "tools/common/exe_header.h"
 #include "tools/comtoexe/convert.h"
 
+namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
+using test::Bytes;
 
-using toolstest::kComtoexe;
-using toolstest::kLzexe;
-using toolstest::kUnlzexe;
-using toolstest::kUpackexe;
+using test::kComtoexe;
+using test::kLzexe;
+using test::kUnlzexe;
+using test::kUpackexe;
 
 constexpr uint64_t kHugeFile = 20'000'000'000;  // 20 GB, as a disk image or a video may be
 // An address space in which a tool runs but cannot hold kTooMuch bytes, a file that is not
@@ -44,7 +45,7 @@ std::string OneLine(const std::string& text) {
 }
 
 void MakeSparse(const fs::path& file, uint64_t size) {
-  toolstest::WriteBytes(file, {'M', 'Z'});
+  test::WriteBytes(file, {'M', 'Z'});
   ASSERT_EQ(truncate(file.c_str(), static_cast<off_t>(size)), 0) << file;
 }
 
@@ -60,27 +61,27 @@ struct Case {
 
 // Runs each case in its own directory, with an empty OUT.EXE for UNLZEXE, and checks that it
 // ends as given, says so, and changes nothing.
-void RunCases(const std::vector<Case>& cases, const toolstest::ChildSetup& setup) {
+void RunCases(const std::vector<Case>& cases, const test::ChildSetup& setup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::ScratchDir dir;
     MakeSparse(dir.path() / c.big, c.size);
-    toolstest::WriteBytes(dir.path() / "GOOD.EXE", toolstest::CompressedProgram());
-    toolstest::WriteBytes(dir.path() / "OUT.EXE", {});
-    const std::vector<std::string> names = toolstest::ListDir(dir.path());
-    const toolstest::ToolRun run = toolstest::RunTool(*c.binary, c.args, dir.path(), setup);
+    test::WriteBytes(dir.path() / "GOOD.EXE", test::CompressedProgram());
+    test::WriteBytes(dir.path() / "OUT.EXE", {});
+    const std::vector<std::string> names = test::ListDir(dir.path());
+    const test::ToolRun run = test::RunTool(*c.binary, c.args, dir.path(), setup);
     EXPECT_EQ(run.exit_code, c.status) << run.output;
     for (const std::string& row : c.rows) {
       EXPECT_NE(OneLine(run.output).find(row), std::string::npos) << row << "\n" << run.output;
     }
-    EXPECT_EQ(toolstest::ListDir(dir.path()), names);
+    EXPECT_EQ(test::ListDir(dir.path()), names);
     EXPECT_EQ(fs::file_size(dir.path() / c.big), c.size);
     EXPECT_EQ(fs::file_size(dir.path() / "OUT.EXE"), 0u);
   }
 }
 
 TEST(ToolLimits, AFileLargerThanAnyDosProgramIsRefusedUnread) {
-  const std::string limit = std::to_string(tools::kMaxProgramFileBytes);
+  const std::string limit = std::to_string(kMaxProgramFileBytes);
   const std::string huge = std::to_string(kHugeFile);
   const uint64_t com_limit = comtoexe::kMaxComSize;
   const std::vector<Case> cases = {
@@ -96,7 +97,7 @@ TEST(ToolLimits, AFileLargerThanAnyDosProgramIsRefusedUnread) {
        .binary = &kLzexe,
        .args = {"PROG"},
        .big = "PROG.EXE",
-       .size = tools::kMaxProgramFileBytes,
+       .size = kMaxProgramFileBytes,
        .status = 2,
        .rows = {"Erreur : en-tête incohérent"}},
       {.name = "unlzexe",
@@ -136,11 +137,11 @@ TEST(ToolLimits, AFileLargerThanAnyDosProgramIsRefusedUnread) {
   };
   // In an address space of 1 GiB the 20 GB file cannot be read: a tool that tried would fail
   // for want of memory (status 2), not refuse the file (status 1).
-  RunCases(cases, {.address_space = toolstest::UnderAddressSanitizer() ? 0 : 1ull << 30});
+  RunCases(cases, {.address_space = test::UnderAddressSanitizer() ? 0 : 1ull << 30});
 }
 
 TEST(ToolLimits, AnAllocationFailureIsReportedAndTheNextFileStillChecked) {
-  if (toolstest::UnderAddressSanitizer()) {
+  if (test::UnderAddressSanitizer()) {
     GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room for its shadow memory";
   }
   const std::vector<Case> cases = {
@@ -178,12 +179,12 @@ TEST(ToolLimits, AnAllocationFailureIsReportedAndTheNextFileStillChecked) {
 
 TEST(ToolLimits, TestLinesThatStandardOutputDoesNotTakeEndTheRunWithTwo) {
   testsupport::ScratchDir dir;
-  toolstest::WriteBytes(dir.path() / "GOOD.EXE", toolstest::CompressedProgram());
+  test::WriteBytes(dir.path() / "GOOD.EXE", test::CompressedProgram());
   std::vector<std::string> many = {"--test"};
   many.resize(400, "GOOD.EXE");  // more lines than the output buffer holds
   struct Output {
     const char* name;
-    toolstest::ChildSetup setup;
+    test::ChildSetup setup;
     int status;
   };
   const std::vector<Output> outputs = {
@@ -195,11 +196,12 @@ TEST(ToolLimits, TestLinesThatStandardOutputDoesNotTakeEndTheRunWithTwo) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--test", "GOOD.EXE"}, many}) {
       SCOPED_TRACE(std::string(o.name) + ", " + std::to_string(args.size() - 1) + " files");
-      const toolstest::ToolRun run = toolstest::RunTool(kUnlzexe, args, dir.path(), o.setup);
+      const test::ToolRun run = test::RunTool(kUnlzexe, args, dir.path(), o.setup);
       EXPECT_EQ(run.exit_code, o.status);
     }
   }
-  EXPECT_EQ(toolstest::ListDir(dir.path()), std::vector<std::string>{"GOOD.EXE"});
+  EXPECT_EQ(test::ListDir(dir.path()), std::vector<std::string>{"GOOD.EXE"});
 }
 
 }  // namespace
+}  // namespace tools

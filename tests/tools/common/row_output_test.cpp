@@ -9,6 +9,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/tools/test_support.h"
 
+namespace tools {
 namespace {
 
 // The controls a terminal acts on, other than the line end that ends a row.
@@ -40,7 +41,7 @@ TEST(ToolRows, NamesWithControlsAreShownEscaped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool + " " + c.args[0]);
     testsupport::ScratchDir dir;
-    const toolstest::ToolRun run = toolstest::RunTool(c.tool, c.args, dir.path());
+    const test::ToolRun run = test::RunTool(c.tool, c.args, dir.path());
     EXPECT_NE(run.exit_code, 0);
     EXPECT_FALSE(HoldsControl(run.output)) << run.output;
     EXPECT_NE(run.output.find("X\\x1b]2;PWNED\\x07\\x1b[2J\\xc2\\x9b"), std::string::npos)
@@ -49,3 +50,4 @@ TEST(ToolRows, NamesWithControlsAreShownEscaped) {
 }
 
 }  // namespace
+}  // namespace tools

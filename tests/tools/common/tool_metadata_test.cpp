@@ -13,17 +13,18 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/tools/test_support.h"
 
+namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
-using toolstest::Metadata;
-using toolstest::MetadataOf;
+using test::Bytes;
+using test::Metadata;
+using test::MetadataOf;
 
-using toolstest::kComtoexe;
-using toolstest::kLzexe;
-using toolstest::kUnlzexe;
-using toolstest::kUpackexe;
+using test::kComtoexe;
+using test::kLzexe;
+using test::kUnlzexe;
+using test::kUpackexe;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
@@ -48,25 +49,25 @@ std::vector<ToolCase> EachTool() {
       {.name = "lzexe",
        .binary = &kLzexe,
        .args = {"PROG"},
-       .files = {{"PROG.EXE", toolstest::PlainProgram()}},
+       .files = {{"PROG.EXE", test::PlainProgram()}},
        .source = "PROG.EXE",
        .result = "PROG.EXE"},
       {.name = "unlzexe",
        .binary = &kUnlzexe,
        .args = {"PROG.EXE", "$NewTmp$.EXE"},
-       .files = {{"PROG.EXE", toolstest::CompressedProgram()}, {"$NewTmp$.EXE", {}}},
+       .files = {{"PROG.EXE", test::CompressedProgram()}, {"$NewTmp$.EXE", {}}},
        .source = "PROG.EXE",
        .result = "$NewTmp$.EXE"},
       {.name = "upackexe",
        .binary = &kUpackexe,
        .args = {"PROG"},
-       .files = {{"PROG.EXE", toolstest::PackedProgram()}},
+       .files = {{"PROG.EXE", test::PackedProgram()}},
        .source = "PROG.EXE",
        .result = "PROG.EXE"},
       {.name = "comtoexe",
        .binary = &kComtoexe,
        .args = {"A.COM", "A.EXE"},
-       .files = {{"A.COM", toolstest::ComProgram()}},
+       .files = {{"A.COM", test::ComProgram()}},
        .source = "A.COM",
        .result = "A.EXE"},
   };
@@ -85,8 +86,8 @@ Metadata UsersFile(uid_t owner, gid_t group, mode_t mode) {
 // Puts the case's files into `dir`, the source with `metadata`; false where the file system
 // refuses user attributes.
 bool Put(const fs::path& dir, const ToolCase& c, const Metadata& metadata) {
-  for (const File& file : c.files) toolstest::WriteBytes(dir / file.name, file.data);
-  return toolstest::SetMetadata(dir / c.source, metadata);
+  for (const File& file : c.files) test::WriteBytes(dir / file.name, file.data);
+  return test::SetMetadata(dir / c.source, metadata);
 }
 
 TEST(ToolMetadata, TheResultIsTheUsersFileAsTheSourceWas) {
@@ -96,9 +97,9 @@ TEST(ToolMetadata, TheResultIsTheUsersFileAsTheSourceWas) {
       SCOPED_TRACE(std::string(c.name) + ": " + testing::PrintToString(source));
       testsupport::ScratchDir dir;
       if (!Put(dir.path(), c, source)) GTEST_SKIP() << "the file system refuses user attributes";
-      const toolstest::ToolRun run = toolstest::RunTool(*c.binary, c.args, dir.path());
+      const test::ToolRun run = test::RunTool(*c.binary, c.args, dir.path());
       ASSERT_EQ(run.exit_code, 0) << run.output;
-      EXPECT_NE(toolstest::ReadBytes(dir.path() / c.result), c.files.front().data);
+      EXPECT_NE(test::ReadBytes(dir.path() / c.result), c.files.front().data);
       EXPECT_EQ(MetadataOf(dir.path() / c.result), source);
       if (c.binary == &kUpackexe) {
         EXPECT_EQ(MetadataOf(dir.path() / "PROG.OLD"), source);
@@ -117,8 +118,8 @@ TEST(ToolMetadata, ARunThatMayNotGiveTheResultAwayDropsTheSetIdBits) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     const Metadata source = UsersFile(1234, 1235, 06755);
     if (!Put(dir.path(), c, source)) GTEST_SKIP() << "the file system refuses user attributes";
-    const toolstest::ToolRun run =
-        toolstest::RunTool(*c.binary, c.args, dir.path(), {.user = kNobody, .group = kNogroup});
+    const test::ToolRun run =
+        test::RunTool(*c.binary, c.args, dir.path(), {.user = kNobody, .group = kNogroup});
     ASSERT_EQ(run.exit_code, 0) << run.output;
     Metadata wanted = source;
     wanted.owner = kNobody;
@@ -134,14 +135,14 @@ TEST(ToolMetadata, AnAttributeThatCannotBeGivenFailsTheRunWithNothingChanged) {
     testsupport::ScratchDir dir;
     const Metadata source = UsersFile(geteuid(), getegid(), 0751);
     if (!Put(dir.path(), c, source)) GTEST_SKIP() << "the file system refuses user attributes";
-    const std::vector<std::string> names = toolstest::ListDir(dir.path());
-    const toolstest::FaultRun run = toolstest::RunToolWithFaults(
-        *c.binary, c.args, dir.path(), {.fail_attribute = "user.DOSATTRIB"});
+    const std::vector<std::string> names = test::ListDir(dir.path());
+    const test::FaultRun run = test::RunToolWithFaults(*c.binary, c.args, dir.path(),
+                                                       {.fail_attribute = "user.DOSATTRIB"});
     EXPECT_EQ(run.run.exit_code, 2) << run.run.output;
     EXPECT_NE(run.run.output.find("user.DOSATTRIB"), std::string::npos) << run.run.output;
-    EXPECT_EQ(toolstest::ListDir(dir.path()), names);
+    EXPECT_EQ(test::ListDir(dir.path()), names);
     for (const File& file : c.files) {
-      EXPECT_EQ(toolstest::ReadBytes(dir.path() / file.name), file.data) << file.name;
+      EXPECT_EQ(test::ReadBytes(dir.path() / file.name), file.data) << file.name;
     }
     EXPECT_EQ(MetadataOf(dir.path() / c.source), source);
   }
@@ -154,8 +155,8 @@ TEST(ToolMetadata, UpackexesCopyOfThePackedProgramTakesItsMetadata) {
   const ToolCase c = EachTool()[2];
   const Metadata source = UsersFile(geteuid(), getegid(), 0640);
   if (!Put(dir.path(), c, source)) GTEST_SKIP() << "the file system refuses user attributes";
-  const toolstest::FaultRun run =
-      toolstest::RunToolWithFaults(kUpackexe, c.args, dir.path(), {.no_links = true});
+  const test::FaultRun run =
+      test::RunToolWithFaults(kUpackexe, c.args, dir.path(), {.no_links = true});
   ASSERT_EQ(run.run.exit_code, 0) << run.run.output;
   EXPECT_FALSE(fs::equivalent(dir.path() / "PROG.EXE", dir.path() / "PROG.OLD"));
   EXPECT_EQ(MetadataOf(dir.path() / "PROG.OLD"), source);
@@ -163,3 +164,4 @@ TEST(ToolMetadata, UpackexesCopyOfThePackedProgramTakesItsMetadata) {
 }
 
 }  // namespace
+}  // namespace tools

@@ -14,22 +14,23 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/tools/test_support.h"
 
+namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
+using test::Bytes;
 
-using toolstest::kComtoexe;
-using toolstest::kLzexe;
-using toolstest::kUnlzexe;
-using toolstest::kUpackexe;
+using test::kComtoexe;
+using test::kLzexe;
+using test::kUnlzexe;
+using test::kUpackexe;
 
 // Every regular file below `root`, by its path from there.
 std::map<std::string, Bytes> Tree(const fs::path& root) {
   std::map<std::string, Bytes> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
     if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), root).string()] = toolstest::ReadBytes(entry.path());
+      files[fs::relative(entry.path(), root).string()] = test::ReadBytes(entry.path());
     }
   }
   return files;
@@ -48,20 +49,20 @@ struct Case {
 // A tree of every kind of program in directories and names with dots; each tool finds its kind.
 void MakeTree(const fs::path& root) {
   const std::vector<std::pair<std::string, const Bytes*>> files = {
-      {"work/keen.v1/KEEN.EXE", &toolstest::PlainProgram()},
-      {"work/keen.v1/PACKED.EXE", &toolstest::PackedProgram()},
-      {"work/keen.v1/LZ.EXE", &toolstest::CompressedProgram()},
-      {"work/keen.v1/KEEN.COM", &toolstest::ComProgram()},
-      {"work/GAME.V1:2", &toolstest::PlainProgram()},
-      {"work/ftp.example.com/GAME.EXE", &toolstest::PlainProgram()},
-      {"work/GAME.V1.EXE", &toolstest::PlainProgram()},
-      {"work/PACK.V1.EXE", &toolstest::PackedProgram()},
-      {"work/KEEN.EXE", &toolstest::PlainProgram()},  // what a name cut at the first dot finds
-      {"work/PACK.EXE", &toolstest::PackedProgram()},
+      {"work/keen.v1/KEEN.EXE", &test::PlainProgram()},
+      {"work/keen.v1/PACKED.EXE", &test::PackedProgram()},
+      {"work/keen.v1/LZ.EXE", &test::CompressedProgram()},
+      {"work/keen.v1/KEEN.COM", &test::ComProgram()},
+      {"work/GAME.V1:2", &test::PlainProgram()},
+      {"work/ftp.example.com/GAME.EXE", &test::PlainProgram()},
+      {"work/GAME.V1.EXE", &test::PlainProgram()},
+      {"work/PACK.V1.EXE", &test::PackedProgram()},
+      {"work/KEEN.EXE", &test::PlainProgram()},  // what a name cut at the first dot finds
+      {"work/PACK.EXE", &test::PackedProgram()},
   };
   for (const auto& [name, data] : files) {
     fs::create_directories((root / name).parent_path());
-    toolstest::WriteBytes(root / name, *data);
+    test::WriteBytes(root / name, *data);
   }
   fs::create_directory(root / "work/sub");
 }
@@ -73,7 +74,7 @@ void RunCases(const std::vector<Case>& cases) {
     testsupport::ScratchDir dir;
     MakeTree(dir.path());
     const std::map<std::string, Bytes> before = Tree(dir.path());
-    const toolstest::ToolRun run = toolstest::RunTool(*c.binary, c.args, dir.path() / c.cwd);
+    const test::ToolRun run = test::RunTool(*c.binary, c.args, dir.path() / c.cwd);
     EXPECT_EQ(run.exit_code, c.status) << run.output;
     const std::map<std::string, Bytes> after = Tree(dir.path());
     for (const auto& [name, data] : after) {
@@ -180,3 +181,4 @@ TEST(ToolPaths, TheOtherToolsChangeOnlyTheFileNamed) {
 }
 
 }  // namespace
+}  // namespace tools

@@ -9,45 +9,46 @@
 #include "tests/tools/test_support.h"
 #include "tools/comtoexe/convert.h"
 
+namespace comtoexe {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
-using toolstest::ListDir;
-using toolstest::ReadBytes;
-using toolstest::WriteBytes;
+using tools::test::Bytes;
+using tools::test::ListDir;
+using tools::test::ReadBytes;
+using tools::test::WriteBytes;
 
 const fs::path kTestData = TESTDATA_DIR;
 const std::string kComtoexe = COMTOEXE_BIN;
 using Names = std::vector<std::string>;
-using toolstest::ExpectScreenFriendly;
-using toolstest::RowWith;
+using tools::test::ExpectScreenFriendly;
+using tools::test::RowWith;
 
 TEST(ComtoexeCli, ConvertsLowerCaseFileNamedInUpperCase) {
   testsupport::ScratchDir dir;
   const Bytes com = ReadBytes(kTestData / "HELLO.COM");
   WriteBytes(dir.path() / "hello.com", com);
-  const toolstest::ToolRun run =
-      toolstest::RunTool(kComtoexe, {"HELLO.COM", "HELLO.EXE"}, dir.path());
+  const tools::test::ToolRun run =
+      tools::test::RunTool(kComtoexe, {"HELLO.COM", "HELLO.EXE"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectScreenFriendly(run.output);
   EXPECT_EQ(ListDir(dir.path()), (Names{"HELLO.EXE", "hello.com"}));
   EXPECT_EQ(ReadBytes(dir.path() / "hello.com"), com);
-  EXPECT_EQ(ReadBytes(dir.path() / "HELLO.EXE"), comtoexe::Convert(com).exe);
+  EXPECT_EQ(ReadBytes(dir.path() / "HELLO.EXE"), Convert(com).exe);
 }
 
 TEST(ComtoexeCli, RefusesAnExeFileOnOneRow) {
   testsupport::ScratchDir dir;
   const Bytes exe = ReadBytes(kTestData / "RELOCS.EXE");
   WriteBytes(dir.path() / "PROG.COM", exe);
-  const toolstest::ToolRun run =
-      toolstest::RunTool(kComtoexe, {"PROG.COM", "PROG.EXE"}, dir.path());
+  const tools::test::ToolRun run =
+      tools::test::RunTool(kComtoexe, {"PROG.COM", "PROG.EXE"}, dir.path());
   EXPECT_EQ(run.exit_code, 1) << run.output;
   ExpectScreenFriendly(run.output);
   // The accented letters as UTF-8 bytes: é = C3 A9, à = C3 A0, ê = C3 AA.
-  EXPECT_NE(
-      RowWith(toolstest::Lines(run.output), "semble d\xC3\xA9j\xC3\xA0 \xC3\xAAtre un fichier EXE"),
-      nullptr)
+  EXPECT_NE(RowWith(tools::test::Lines(run.output),
+                    "semble d\xC3\xA9j\xC3\xA0 \xC3\xAAtre un fichier EXE"),
+            nullptr)
       << run.output;
   EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.COM"}));
   EXPECT_EQ(ReadBytes(dir.path() / "PROG.COM"), exe);
@@ -75,9 +76,9 @@ TEST(ComtoexeCli, ChangesNothingOnBadInput) {
     fs::create_directory(dir.path() / "SUB.COM");
     for (const auto& [name, data] : c.files) WriteBytes(dir.path() / name, data);
     const Names before = ListDir(dir.path());
-    const toolstest::ToolRun run = toolstest::RunTool(kComtoexe, c.args, dir.path());
+    const tools::test::ToolRun run = tools::test::RunTool(kComtoexe, c.args, dir.path());
     EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.output;
-    EXPECT_GE(toolstest::Lines(run.output).size(), 2u) << c.name;
+    EXPECT_GE(tools::test::Lines(run.output).size(), 2u) << c.name;
     ExpectScreenFriendly(run.output);
     EXPECT_EQ(ListDir(dir.path()), before) << c.name;
     for (const auto& [name, data] : c.files) {
@@ -87,3 +88,4 @@ TEST(ComtoexeCli, ChangesNothingOnBadInput) {
 }
 
 }  // namespace
+}  // namespace comtoexe

@@ -5,10 +5,10 @@
 #include "tests/tools/test_support.h"
 #include "tools/comtoexe/convert.h"
 
+namespace comtoexe {
 namespace {
 
-using comtoexe::Failure;
-using toolstest::Bytes;
+using tools::test::Bytes;
 
 uint16_t Word(const Bytes& data, size_t at) {
   return static_cast<uint16_t>(data.at(at) | (data.at(at + 1) << 8));
@@ -19,7 +19,7 @@ TEST(Convert, HeaderForEachImageSize) {
     Bytes com(size);
     for (uint32_t i = 0; i < size; ++i) com[i] = static_cast<uint8_t>(i * 7 + 3);
     if (size >= 2) com[0] = 0xE9;  // a COM program usually starts with a jump
-    const comtoexe::Result result = comtoexe::Convert(com);
+    const Result result = Convert(com);
     ASSERT_EQ(result.failure, Failure::kNone) << size;
     const Bytes& exe = result.exe;
     ASSERT_EQ(exe.size(), 32 + size);
@@ -36,7 +36,7 @@ TEST(Convert, HeaderForEachImageSize) {
     EXPECT_EQ(Word(exe, 0x14), 0x0100) << "IP";
     EXPECT_EQ(Word(exe, 0x16), 0xFFF0) << "CS";
     EXPECT_EQ(Bytes(exe.begin() + 32, exe.end()), com) << size;
-    const toolstest::LoadedExe loaded = toolstest::LoadExe(exe);
+    const tools::test::LoadedExe loaded = tools::test::LoadExe(exe);
     EXPECT_EQ(loaded.image.size(), (size + 15) / 16 * 16);
   }
 }
@@ -60,8 +60,9 @@ TEST(Convert, Refusals) {
       {"large EXE file", big_exe, Failure::kAlreadyExe},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(comtoexe::Convert(c.com).failure, c.failure) << c.name;
+    EXPECT_EQ(Convert(c.com).failure, c.failure) << c.name;
   }
 }
 
 }  // namespace
+}  // namespace comtoexe

@@ -21,30 +21,30 @@ namespace lzformat {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using lztest::PhrasesIn;
-using lztest::Rows;
-using lztest::Tokens;
+using test::PhrasesIn;
+using test::Rows;
+using test::Tokens;
 
 // The front end reads the report from screen rows 4 to 20.
 constexpr size_t kMaxReportRows = 12;
 
 Bytes ProgramFile(size_t image, uint32_t seed, size_t trailer = 0) {
-  ExeFile exe = lztest::SyntheticProgram(image, seed);
-  exe.trailer = lztest::RandomBytes(trailer, seed);
+  ExeFile exe = test::SyntheticProgram(image, seed);
+  exe.trailer = test::RandomBytes(trailer, seed);
   return WriteExe(exe);
 }
 
 // A program whose code segment starts like an EXEPACK-packed one: its header of 16 or 18 bytes
 // at CS:0 followed by "RB".
 Bytes ExepackedFile(uint32_t rb_offset, size_t trailer = 0) {
-  ExeFile exe = lztest::SyntheticProgram(20000, 3);
+  ExeFile exe = test::SyntheticProgram(20000, 3);
   // EXEPACK's programs start at its unpacker, right behind the variables that end in "RB", and
   // carry no relocations of their own.
   exe.header.cs = 0x400;
   exe.header.ip = static_cast<uint16_t>(rb_offset + 2);
   exe.relocations.clear();
   std::memcpy(exe.image.data() + 0x4000 + rb_offset, "RB", 2);
-  exe.trailer = lztest::RandomBytes(trailer, 4);
+  exe.trailer = test::RandomBytes(trailer, 4);
   return WriteExe(exe);
 }
 
@@ -137,8 +137,8 @@ TEST(LzexeCommandTest, RefusalsLeaveTheFileAlone) {
   ExeFile bad_reloc = ParseExe(ProgramFile(8000, 7));
   bad_reloc.relocations.push_back({0, 0x4000});
   Bytes random_program = WriteExe([] {
-    ExeFile e = lztest::SyntheticProgram(100, 8);
-    e.image = lztest::RandomBytes(3000, 8);
+    ExeFile e = test::SyntheticProgram(100, 8);
+    e.image = test::RandomBytes(3000, 8);
     e.relocations.clear();
     return e;
   }());
@@ -152,7 +152,7 @@ TEST(LzexeCommandTest, RefusalsLeaveTheFileAlone) {
       {"not an EXE file", Bytes(500, 'x'), "n'est pas un fichier .EXE.", ExitStatus::kNothingDone},
       {"header cut short", Bytes{'M', 'Z', 1, 0}, "Erreur :", ExitStatus::kFailed},
       {"already compressed", packed, "a déjà été compacté", ExitStatus::kNothingDone},
-      {"0.90 compressed", lztest::WriteLz090(ParseExe(ProgramFile(8000, 9))), "a déjà été compacté",
+      {"0.90 compressed", test::WriteLz090(ParseExe(ProgramFile(8000, 9))), "a déjà été compacté",
        ExitStatus::kNothingDone},
       {"file shorter than its header says", truncated, "Fichier tronqué", ExitStatus::kFailed},
       {"relocation outside the image", WriteExe(bad_reloc), "Erreur :", ExitStatus::kFailed},
@@ -316,7 +316,7 @@ TEST(UnlzexeCommandTest, WritesTheDecompressedProgram) {
   for (const bool old : {false, true}) {
     SCOPED_TRACE(old ? "0.90" : "0.91");
     testsupport::ScratchDir dir;
-    const Bytes packed = old ? lztest::WriteLz090(original) : CompressExe(original).file;
+    const Bytes packed = old ? test::WriteLz090(original) : CompressExe(original).file;
     dir.WriteBytes("prog.exe", packed);
     dir.WriteBytes("$newtmp$.exe", {});  // made empty for it beforehand, in another case
     const Report run = Unlzexe(dir, "PROG.EXE", "$NEWTMP$.EXE");

@@ -16,10 +16,10 @@
 #include "tools/lzformat/lz_parse.h"
 #include "tools/lzformat/lzexe_file.h"
 
+namespace lzformat {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using lzformat::FormatError;
 
 constexpr size_t kStreamOutputLimit = 1 << 13;
 constexpr size_t kMaxCompressedImage = 1 << 14;  // keeps the compressor mode fast
@@ -29,70 +29,73 @@ void Check(bool ok) {
 }
 
 void DecompressAndWrite(std::span<const uint8_t> file) {
-  const lzformat::UnpackedProgram u = lzformat::DecompressExe(file);
-  const lzformat::ExeFile back = lzformat::ParseExe(lzformat::WriteExe(u.exe));
+  const UnpackedProgram u = DecompressExe(file);
+  const ExeFile back = ParseExe(WriteExe(u.exe));
   Check(back.image == u.exe.image);
   Check(back.relocations.size() == u.exe.relocations.size());
 }
 
 const Bytes& ValidProgram() {
   static const Bytes file = [] {
-    lzformat::ExeFile exe = lztest::SyntheticProgram(3000, 1);
+    ExeFile exe = test::SyntheticProgram(3000, 1);
     exe.image.resize(5000, 0);
-    return lzformat::CompressExe(exe).file;
+    return CompressExe(exe).file;
   }();
   return file;
 }
 
+// Runs the decoder that `choice` picks on `in`.
+void Decode(uint8_t choice, std::span<const uint8_t> in) {
+  switch (choice % 16) {
+    case 0:
+    case 1:
+    case 2:
+      DecompressAndWrite(in);
+      break;
+    case 3:
+    case 4:
+      DecodeStream(in, kStreamOutputLimit);
+      break;
+    case 5:
+      DecodeRelocs091(in);
+      break;
+    case 6:
+      DecodeRelocs090(in);
+      break;
+    case 7: {
+      const ExeFile exe = ParseExe(in);
+      if (exe.image.size() > kMaxCompressedImage) break;
+      const UnpackedProgram u = DecompressExe(CompressExe(exe).file);
+      Check(u.exe.image == exe.image && u.exe.trailer == exe.trailer);
+      break;
+    }
+    case 8: {
+      const Bytes image(in.begin(), in.end());
+      for (const ParseMode mode : {ParseMode::kGreedy, ParseMode::kOptimal}) {
+        const Bytes stream = EncodeStream(image, Parse(image, {mode, 8}));
+        Check(DecodeStream(stream, image.size()).data == image);
+      }
+      break;
+    }
+    default: {
+      Bytes file = ValidProgram();
+      for (size_t i = 0; i + 3 <= in.size(); i += 3) {
+        const size_t at = static_cast<size_t>(in[i] | (in[i + 1] << 8)) % file.size();
+        file[at] = in[i + 2];
+      }
+      DecompressAndWrite(file);
+    }
+  }
+}
+
 }  // namespace
+}  // namespace lzformat
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const std::span<const uint8_t> in(data + 1, size - 1);
   try {
-    switch (data[0] % 16) {
-      case 0:
-      case 1:
-      case 2:
-        DecompressAndWrite(in);
-        break;
-      case 3:
-      case 4:
-        lzformat::DecodeStream(in, kStreamOutputLimit);
-        break;
-      case 5:
-        lzformat::DecodeRelocs091(in);
-        break;
-      case 6:
-        lzformat::DecodeRelocs090(in);
-        break;
-      case 7: {
-        const lzformat::ExeFile exe = lzformat::ParseExe(in);
-        if (exe.image.size() > kMaxCompressedImage) break;
-        const lzformat::UnpackedProgram u =
-            lzformat::DecompressExe(lzformat::CompressExe(exe).file);
-        Check(u.exe.image == exe.image && u.exe.trailer == exe.trailer);
-        break;
-      }
-      case 8: {
-        const Bytes image(in.begin(), in.end());
-        for (const lzformat::ParseMode mode :
-             {lzformat::ParseMode::kGreedy, lzformat::ParseMode::kOptimal}) {
-          const Bytes stream = lzformat::EncodeStream(image, lzformat::Parse(image, {mode, 8}));
-          Check(lzformat::DecodeStream(stream, image.size()).data == image);
-        }
-        break;
-      }
-      default: {
-        Bytes file = ValidProgram();
-        for (size_t i = 0; i + 3 <= in.size(); i += 3) {
-          const size_t at = static_cast<size_t>(in[i] | (in[i + 1] << 8)) % file.size();
-          file[at] = in[i + 2];
-        }
-        DecompressAndWrite(file);
-      }
-    }
-  } catch (const FormatError&) {
+    lzformat::Decode(data[0], std::span<const uint8_t>(data + 1, size - 1));
+  } catch (const lzformat::FormatError&) {
   }
   return 0;
 }

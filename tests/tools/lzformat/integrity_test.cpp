@@ -39,8 +39,8 @@ TestRun TestFiles(const testsupport::ScratchDir& dir, const std::vector<std::str
 }
 
 ExeFile Program(size_t image, uint32_t seed) {
-  ExeFile exe = lztest::SyntheticProgram(image, seed);
-  exe.trailer = lztest::RandomBytes(40, seed);
+  ExeFile exe = test::SyntheticProgram(image, seed);
+  exe.trailer = test::RandomBytes(40, seed);
   return exe;
 }
 
@@ -89,7 +89,7 @@ ExeFile OneRelocation() {
   exe.header.signature[1] = 'Z';
   exe.header.sp = 0x100;
   exe.header.max_alloc = 0xFFFF;
-  exe.image = lztest::RandomBytes(3000, 21);
+  exe.image = test::RandomBytes(3000, 21);
   exe.relocations = {{0x0000, 0x0010}};
   return exe;
 }
@@ -110,7 +110,7 @@ TEST(UnlzexeTestModeTest, SoundFilesOfBothVersions) {
   const ExeFile exe = Program(40000, 5);
   testsupport::ScratchDir dir;
   dir.WriteBytes("NEW.EXE", CompressExe(exe).file);
-  dir.WriteBytes("old.exe", lztest::WriteLz090(exe));
+  dir.WriteBytes("old.exe", test::WriteLz090(exe));
   const TestRun run = TestFiles(dir, {"NEW.EXE", "old.exe"});
   EXPECT_EQ(run.status, ExitStatus::kDone);
   EXPECT_EQ(run.text,
@@ -123,7 +123,7 @@ TEST(UnlzexeTestModeTest, DamagedFilesAreNamedWithTheReason) {
   const ExeFile exe = Program(30000, 6);
   const CompressedProgram packed = CompressExe(exe);
   const Bytes& good = packed.file;
-  const Bytes old = lztest::WriteLz090(exe);
+  const Bytes old = test::WriteLz090(exe);
   const Bytes one_reloc = CompressExe(OneRelocation()).file;
   const size_t stream = kHeaderBytes;
   const size_t end_count = stream + packed.stream_bytes - 1;  // the count byte of the end mark

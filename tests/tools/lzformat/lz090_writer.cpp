@@ -9,7 +9,7 @@
 #include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lz_parse.h"
 
-namespace lztest {
+namespace lzformat::test {
 namespace {
 
 void PutWord(std::vector<uint8_t>& out, uint16_t w) {
@@ -23,8 +23,7 @@ uint32_t Paragraphs(size_t bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteLz090(const lzformat::ExeFile& exe) {
-  using namespace lzformat;
+std::vector<uint8_t> WriteLz090(const ExeFile& exe) {
   std::vector<uint8_t> stream = EncodeStream(exe.image, Parse(exe.image, kShippedParse));
   const uint32_t packed = Paragraphs(stream.size());
   stream.resize(packed * 16u, 0);
@@ -78,4 +77,4 @@ std::vector<uint8_t> WriteLz090(const lzformat::ExeFile& exe) {
   return file;
 }
 
-}  // namespace lztest
+}  // namespace lzformat::test

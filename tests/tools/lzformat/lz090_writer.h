@@ -7,11 +7,11 @@
 
 #include "tools/lzformat/lz_format.h"
 
-namespace lztest {
+namespace lzformat::test {
 
 // `exe` compressed in the 0.90 layout: "LZ09" at 1Ch, the 18-byte data block at CS:0, the
 // relocation table as sixteen groups at CS:019Dh. The code area holds no decompressor; the file
 // is for decoding only.
-std::vector<uint8_t> WriteLz090(const lzformat::ExeFile& exe);
+std::vector<uint8_t> WriteLz090(const ExeFile& exe);
 
-}  // namespace lztest
+}  // namespace lzformat::test

@@ -33,7 +33,7 @@ std::vector<uint32_t> SortedLinear(const std::vector<tools::ExeRelocation>& relo
 }
 
 ExeFile Program(size_t image_bytes, uint32_t seed, uint16_t min_alloc, uint16_t max_alloc) {
-  ExeFile exe = lztest::SyntheticProgram(image_bytes, seed);
+  ExeFile exe = test::SyntheticProgram(image_bytes, seed);
   exe.header.min_alloc = min_alloc;
   exe.header.max_alloc = max_alloc;
   exe.header.cs = 0x12;
@@ -106,7 +106,7 @@ TEST(LzexeFileTest, RoundTripsPrograms) {
   cases.push_back({"zeros, large gap", Program(300000, 5, 0x20, 0xFFFF)});
   std::fill(cases.back().exe.image.begin(), cases.back().exe.image.end(), 0);
   cases.push_back({"with trailer", Program(5000, 6, 0, 0xFFFF)});
-  cases.back().exe.trailer = lztest::RandomBytes(700, 6);
+  cases.back().exe.trailer = test::RandomBytes(700, 6);
   cases.push_back({"relocation in the last word", Program(4000, 7, 0, 0xFFFF)});
   cases.back().exe.relocations = {{3998, 0}, {1, 0}, {0x10, 0x10}};
 
@@ -137,7 +137,7 @@ TEST(LzexeFileTest, RoundTripsPrograms) {
 TEST(LzexeFileTest, Reads090Layout) {
   ExeFile exe = Program(150000, 8, 0x30, 0x4000);
   exe.trailer = {9, 8, 7};
-  const Bytes file = lztest::WriteLz090(exe);
+  const Bytes file = test::WriteLz090(exe);
   ASSERT_EQ(LzSignature(file), LzVersion::k090);
   const UnpackedProgram u = DecompressExe(file);
   EXPECT_EQ(u.version, LzVersion::k090);

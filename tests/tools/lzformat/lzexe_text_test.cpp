@@ -10,8 +10,8 @@
 namespace lzformat::lzexe_text {
 namespace {
 
-using lztest::PhrasesIn;
-using lztest::Tokens;
+using lzformat::test::PhrasesIn;
+using lzformat::test::Tokens;
 
 constexpr uint64_t kLargest = 4294967295u;  // ten digits
 
@@ -77,7 +77,7 @@ TEST(LzexeTextTest, EachRowHoldsOnlyItsOwnPhrase) {
   for (const std::string& error :
        {SymbolicLink(long_name), TooLarge(long_name, kLargest), OtherLinks(long_name, 3),
         ReadFailed(long_cause), WriteFailed(long_cause), OutOfMemory(long_name)}) {
-    for (const std::string& row : lztest::Rows(error)) {
+    for (const std::string& row : lzformat::test::Rows(error)) {
       SCOPED_TRACE(row);
       EXPECT_TRUE(PhrasesIn(row).empty());
       EXPECT_LE(Columns(row), kRowColumns);
@@ -128,7 +128,7 @@ TEST(LzexeTextTest, ALongErrorGoesOnOverTheNextRowsAndKeepsItsCause) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string text = Error(c.detail);
-    const std::vector<std::string> rows = lztest::Rows(text);
+    const std::vector<std::string> rows = lzformat::test::Rows(text);
     ASSERT_EQ(rows.size(), c.rows) << text;
     EXPECT_TRUE(rows.front().starts_with("Erreur : ")) << text;
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -150,7 +150,7 @@ std::vector<Input> DefaultInputs() {
     std::sort(found.begin(), found.end());
     for (const auto& p : found) Load(p, inputs);
   }
-  ExeFile synthetic = lztest::SyntheticProgram(kSyntheticBytes, kSyntheticSeed);
+  ExeFile synthetic = test::SyntheticProgram(kSyntheticBytes, kSyntheticSeed);
   const size_t bytes = WriteExe(synthetic).size();
   inputs.push_back({"synthetic 500 KiB", std::move(synthetic), bytes});
   return inputs;

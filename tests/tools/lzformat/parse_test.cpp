@@ -37,7 +37,7 @@ uint64_t ExhaustiveBits(const Bytes& data) {
 }
 
 Bytes SmallAlphabet(size_t n, uint32_t seed, uint8_t letters) {
-  Bytes out = lztest::RandomBytes(n, seed);
+  Bytes out = test::RandomBytes(n, seed);
   for (uint8_t& b : out) b = static_cast<uint8_t>('a' + b % letters);
   return out;
 }
@@ -50,7 +50,7 @@ TEST(ParseTest, OptimalParseMatchesExhaustiveSearch) {
   Bytes runs;
   for (int i = 0; i < 40; ++i)
     runs.insert(runs.end(), static_cast<size_t>(i % 7 + 1), static_cast<uint8_t>('A' + i % 3));
-  const Bytes program = lztest::SyntheticProgram(1500, 9).image;
+  const Bytes program = test::SyntheticProgram(1500, 9).image;
   std::vector<Case> cases = {
       {"two letters", SmallAlphabet(600, 1, 2)},
       {"four letters", SmallAlphabet(800, 2, 4)},
@@ -70,7 +70,7 @@ TEST(ParseTest, OptimalParseMatchesExhaustiveSearch) {
 TEST(ParseTest, ShippedParseBetweenGreedyAndReference) {
   for (const uint32_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
-    const Bytes image = lztest::SyntheticProgram(120000, seed).image;
+    const Bytes image = test::SyntheticProgram(120000, seed).image;
     const auto size = [&](const ParseOptions& p) {
       return EncodeStream(image, Parse(image, p)).size();
     };

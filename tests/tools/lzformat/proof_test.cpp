@@ -24,8 +24,8 @@ constexpr size_t kHeaderBytes = sizeof(tools::ExeHeader);
 constexpr size_t kTrailerBytes = 300;
 
 Bytes ProgramFile(size_t trailer) {
-  ExeFile exe = lztest::SyntheticProgram(30000, 31);
-  exe.trailer = lztest::RandomBytes(trailer, 32);
+  ExeFile exe = test::SyntheticProgram(30000, 31);
+  exe.trailer = test::RandomBytes(trailer, 32);
   return WriteExe(exe);
 }
 
@@ -97,7 +97,7 @@ TEST(LzexeProofTest, RefusesToReplaceWhenTheWrittenFileDecodesToSomethingElse) {
                       [&](Bytes& file) { c.alter(file, stream_bytes); });
     }();
     EXPECT_EQ(status, ExitStatus::kFailed) << out.str();
-    const std::vector<std::string> rows = lztest::Rows(out.str());
+    const std::vector<std::string> rows = test::Rows(out.str());
     EXPECT_EQ(rows.back(), c.row) << out.str();
     for (const std::string& row : rows) {
       EXPECT_EQ(row.find("Fichier compacté"), std::string::npos) << row;
@@ -125,7 +125,7 @@ TEST(LzexeProofTest, SoundFileIsProvenAndAMissingOneIsNot) {
 TEST(LzexeProofTest, MaxallocNearAllMemoryIsCompressedAndComesBackAsAllMemory) {
   for (const uint16_t max_alloc : {uint16_t{0xFFF0}, uint16_t{0x8000}}) {
     SCOPED_TRACE(max_alloc);
-    ExeFile exe = lztest::SyntheticProgram(30000, 33);
+    ExeFile exe = test::SyntheticProgram(30000, 33);
     exe.header.max_alloc = max_alloc;
     testsupport::ScratchDir dir;
     dir.WriteBytes("PROG.EXE", WriteExe(exe));

@@ -2,7 +2,7 @@
 // Front-end style reading of report rows.
 #include "screen_rows.h"
 
-namespace lztest {
+namespace lzformat::test {
 
 std::vector<std::string> Tokens(std::string_view row) {
   std::vector<std::string> out;
@@ -42,4 +42,4 @@ std::vector<std::string> PhrasesIn(std::string_view row) {
   return found;
 }
 
-}  // namespace lztest
+}  // namespace lzformat::test

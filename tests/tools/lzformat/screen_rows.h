@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lztest {
+namespace lzformat::test {
 
 // Blank-separated words of a row, counted from the first non-blank character; a run of blanks
 // is one separator.
@@ -23,4 +23,4 @@ inline const std::vector<std::string> kPhrases = {
 // The phrases that `row` holds.
 std::vector<std::string> PhrasesIn(std::string_view row);
 
-}  // namespace lztest
+}  // namespace lzformat::test

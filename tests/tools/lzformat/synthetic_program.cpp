@@ -8,7 +8,7 @@
 #include <random>
 #include <string_view>
 
-namespace lztest {
+namespace lzformat::test {
 namespace {
 
 using Rng = std::mt19937;
@@ -147,7 +147,7 @@ class Builder {
 
 }  // namespace
 
-lzformat::ExeFile SyntheticProgram(size_t image_bytes, uint32_t seed) {
+ExeFile SyntheticProgram(size_t image_bytes, uint32_t seed) {
   Builder b(seed);
   std::vector<uint32_t> relocs;
   while (b.size() < image_bytes) {
@@ -170,7 +170,7 @@ lzformat::ExeFile SyntheticProgram(size_t image_bytes, uint32_t seed) {
         b.Code(chunk, relocs);
     }
   }
-  lzformat::ExeFile exe;
+  ExeFile exe;
   exe.image = b.Take();
   exe.image.resize(image_bytes);
   for (const uint32_t a : relocs) {
@@ -198,4 +198,4 @@ std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
   return out;
 }
 
-}  // namespace lztest
+}  // namespace lzformat::test

@@ -8,14 +8,14 @@
 
 #include "tools/lzformat/lz_format.h"
 
-namespace lztest {
+namespace lzformat::test {
 
 // A program of about `image_bytes` bytes of load image that looks like compiled 16-bit code:
 // functions built from common instruction patterns, far calls with relocations in several
 // segments, text, word tables and zero-filled areas.
-lzformat::ExeFile SyntheticProgram(size_t image_bytes, uint32_t seed);
+ExeFile SyntheticProgram(size_t image_bytes, uint32_t seed);
 
 // `n` bytes from a fixed pseudo-random sequence.
 std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed);
 
-}  // namespace lztest
+}  // namespace lzformat::test

@@ -15,11 +15,11 @@
 namespace lzformat {
 namespace {
 
-using toolstest::RunTool;
+using tools::test::RunTool;
 
 TEST(UnlzexeCliTest, TestModeOptionsAndNames) {
   testsupport::ScratchDir dir;
-  const ExeFile exe = lztest::SyntheticProgram(6000, 41);
+  const ExeFile exe = test::SyntheticProgram(6000, 41);
   const std::vector<uint8_t> packed = CompressExe(exe).file;
   dir.WriteBytes("--test", packed);
   dir.WriteBytes("a\x1B]0;x\x07.exe", packed);
@@ -45,7 +45,7 @@ TEST(UnlzexeCliTest, TestModeOptionsAndNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
-    const toolstest::ToolRun run = RunTool(UNLZEXE_BIN, c.args, dir.path());
+    const tools::test::ToolRun run = RunTool(UNLZEXE_BIN, c.args, dir.path());
     EXPECT_EQ(run.exit_code, c.status) << run.output;
     EXPECT_EQ(run.output, c.output);
   }
@@ -54,9 +54,9 @@ TEST(UnlzexeCliTest, TestModeOptionsAndNames) {
 
 TEST(UnlzexeCliTest, DosFormWritesTheTarget) {
   testsupport::ScratchDir dir;
-  const ExeFile exe = lztest::SyntheticProgram(6000, 42);
+  const ExeFile exe = test::SyntheticProgram(6000, 42);
   dir.WriteBytes("PROG.EXE", CompressExe(exe).file);
-  const toolstest::ToolRun run = RunTool(UNLZEXE_BIN, {"PROG.EXE", "$NewTmp$.EXE"}, dir.path());
+  const tools::test::ToolRun run = RunTool(UNLZEXE_BIN, {"PROG.EXE", "$NewTmp$.EXE"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(ParseExe(dir.ReadBytes("$NewTmp$.EXE")).image, exe.image);
   EXPECT_EQ(RunTool(UNLZEXE_BIN, {"PROG.EXE"}, dir.path()).output,
@@ -67,12 +67,12 @@ TEST(UnlzexeCliTest, DosFormWritesTheTarget) {
 // their order, the statuses as the lines count them.
 TEST(UnlzexeCliTest, TestModeRecords) {
   testsupport::ScratchDir dir;
-  const std::vector<uint8_t> packed = CompressExe(lztest::SyntheticProgram(6000, 43)).file;
+  const std::vector<uint8_t> packed = CompressExe(test::SyntheticProgram(6000, 43)).file;
   dir.WriteBytes("GOOD.EXE", packed);
-  dir.WriteBytes("PLAIN.EXE", WriteExe(lztest::SyntheticProgram(3000, 44)));
+  dir.WriteBytes("PLAIN.EXE", WriteExe(test::SyntheticProgram(3000, 44)));
   dir.WriteBytes("CUT.EXE", std::vector<uint8_t>(packed.begin(), packed.begin() + 600));
   const std::vector<std::string> files = {"GOOD.EXE", "PLAIN.EXE", "CUT.EXE"};
-  const toolstest::ToolRun line = RunTool(UNLZEXE_BIN, {"--test", "CUT.EXE"}, dir.path());
+  const tools::test::ToolRun line = RunTool(UNLZEXE_BIN, {"--test", "CUT.EXE"}, dir.path());
   ASSERT_EQ(line.output.rfind("CUT.EXE: damaged data: ", 0), 0u) << line.output;
   const std::string damage = line.output.substr(9, line.output.size() - 10);
   struct Case {
@@ -102,7 +102,7 @@ TEST(UnlzexeCliTest, TestModeRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
-    const toolstest::ToolRun run = RunTool(UNLZEXE_BIN, c.args, dir.path());
+    const tools::test::ToolRun run = RunTool(UNLZEXE_BIN, c.args, dir.path());
     EXPECT_EQ(run.exit_code, c.status) << run.output;
     EXPECT_EQ(run.output, c.output);
   }
@@ -127,12 +127,12 @@ TEST(UnlzexeCliTest, BatchOptionsThatDoNotGoTogetherAreRefused) {
   for (const std::vector<std::string>& args : lines) {
     testsupport::ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "out");
-    const std::vector<uint8_t> packed = CompressExe(lztest::SyntheticProgram(2000, 45)).file;
+    const std::vector<uint8_t> packed = CompressExe(test::SyntheticProgram(2000, 45)).file;
     dir.WriteBytes("PROG.EXE", packed);
     std::ostringstream shown;
     for (const std::string& arg : args) shown << arg << ' ';
     SCOPED_TRACE(shown.str());
-    const toolstest::ToolRun run = RunTool(UNLZEXE_BIN, args, dir.path());
+    const tools::test::ToolRun run = RunTool(UNLZEXE_BIN, args, dir.path());
     EXPECT_EQ(run.exit_code, 64);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"PROG.EXE", "out"}));
@@ -166,7 +166,7 @@ std::string Hex(const std::string& bytes) {
 TEST(UnlzexeCliTest, HostileNamesComeBackWholeFromJson) {
   testsupport::ScratchDir dir;
   std::filesystem::create_directories(dir.path() / "out");
-  const std::vector<uint8_t> packed = CompressExe(lztest::SyntheticProgram(4000, 46)).file;
+  const std::vector<uint8_t> packed = CompressExe(test::SyntheticProgram(4000, 46)).file;
   const std::vector<std::string> names = {"line\nbreak.exe", "latin\xe9.EXE", "tab\t\"quote\\.EXE",
                                           "esc\x1b]0;\x07\xc2\x9b.exe"};
   std::vector<std::string> files;
@@ -178,11 +178,11 @@ TEST(UnlzexeCliTest, HostileNamesComeBackWholeFromJson) {
     SCOPED_TRACE(mode);
     std::vector<std::string> args = {mode, "--format=json"};
     args.insert(args.end(), files.begin(), files.end());
-    const toolstest::ToolRun run = RunTool(UNLZEXE_BIN, args, dir.path());
+    const tools::test::ToolRun run = RunTool(UNLZEXE_BIN, args, dir.path());
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(toolstest::Lines(run.output).size(), names.size()) << run.output;
+    EXPECT_EQ(tools::test::Lines(run.output).size(), names.size()) << run.output;
     dir.Write("records.json", run.output);
-    const toolstest::ToolRun python =
+    const tools::test::ToolRun python =
         RunTool("/usr/bin/python3", {"-c", kRecordsScript, "records.json"}, dir.path());
     ASSERT_EQ(python.exit_code, 0) << python.output;
     std::string expected;
@@ -194,8 +194,7 @@ TEST(UnlzexeCliTest, HostileNamesComeBackWholeFromJson) {
     dir.Write("records.json", "");
   }
   for (const std::string& name : names) {
-    EXPECT_EQ(ParseExe(dir.ReadBytes("out/" + name)).image,
-              lztest::SyntheticProgram(4000, 46).image);
+    EXPECT_EQ(ParseExe(dir.ReadBytes("out/" + name)).image, test::SyntheticProgram(4000, 46).image);
   }
 }
 

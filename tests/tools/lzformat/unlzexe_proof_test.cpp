@@ -119,12 +119,11 @@ void Check(const testsupport::ScratchDir& dir, const Variant& v, Outcome& outcom
 }
 
 TEST(UnlzexeProofTest, ADamagedProgramIsRefusedOrWrittenWhole) {
-  const ExeFile exe = lztest::SyntheticProgram(12000, 77);
+  const ExeFile exe = test::SyntheticProgram(12000, 77);
   ASSERT_FALSE(exe.relocations.empty());
   for (const LzVersion version : {LzVersion::k091, LzVersion::k090}) {
     SCOPED_TRACE(version == LzVersion::k090 ? "0.90" : "0.91");
-    const Bytes packed =
-        version == LzVersion::k090 ? lztest::WriteLz090(exe) : CompressExe(exe).file;
+    const Bytes packed = version == LzVersion::k090 ? test::WriteLz090(exe) : CompressExe(exe).file;
     testsupport::ScratchDir dir;
     Outcome outcome;
     for (const Variant& v : Damaged(packed, version)) Check(dir, v, outcome);

@@ -11,18 +11,19 @@
 #include "tests/tools/test_support.h"
 #include "tools/upackexe/unpack.h"
 
+namespace upackexe {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
-using toolstest::ReadBytes;
+using tools::test::Bytes;
+using tools::test::ReadBytes;
 using Names = std::vector<std::string>;
 
 const fs::path kTestData = TESTDATA_DIR;
 const std::string kUpackexe = UPACKEXE_BIN;
 
 // "N octets (compacté : M octets)", as a line gives the sizes of an unpacked program.
-std::string Sizes(const upackexe::Unpacked& u) {
+std::string Sizes(const Unpacked& u) {
   return std::to_string(u.exe.size()) + " octets (compacté : " + std::to_string(u.file_size) +
          " octets)";
 }
@@ -31,8 +32,8 @@ TEST(UpackexeBatch, OneLinePerFileAndTheDataBehindTheImageNeverLostInPlace) {
   const Bytes packed = ReadBytes(kTestData / "packed16/RELOCS.EXE");
   const Bytes overlay = ReadBytes(kTestData / "packed18/OVERLAY.EXE");
   const Bytes plain = ReadBytes(kTestData / "RELOCS.EXE");
-  const upackexe::Unpacked unpacked = upackexe::Unpack(packed).unpacked;
-  const upackexe::Unpacked with_overlay = upackexe::Unpack(overlay).unpacked;
+  const Unpacked unpacked = Unpack(packed).unpacked;
+  const Unpacked with_overlay = Unpack(overlay).unpacked;
   const std::string behind = std::to_string(with_overlay.file_size - with_overlay.expected_size);
   const std::string sizes = Sizes(unpacked);
   const std::string overlay_sizes = Sizes(with_overlay);
@@ -64,13 +65,14 @@ TEST(UpackexeBatch, OneLinePerFileAndTheDataBehindTheImageNeverLostInPlace) {
     dir.WriteBytes("src/PROG.EXE", packed);
     dir.WriteBytes("src/OVER.EXE", overlay);
     dir.WriteBytes("src/PLAIN.EXE", plain);
-    const toolstest::ToolRun run = toolstest::RunTool(
+    const tools::test::ToolRun run = tools::test::RunTool(
         kUpackexe, {c.mode, "src/PROG.EXE", "src/OVER.EXE", "src/PLAIN.EXE", "src/NONE.EXE"},
         dir.path());
     EXPECT_EQ(run.exit_code, 2) << c.mode << "\n" << run.output;
     EXPECT_EQ(run.output, c.output) << c.mode;
-    EXPECT_EQ(toolstest::ListDir(dir.path() / "out"), c.out) << c.mode;
-    EXPECT_EQ(toolstest::ListDir(dir.path() / "src"), (Names{"OVER.EXE", "PLAIN.EXE", "PROG.EXE"}))
+    EXPECT_EQ(tools::test::ListDir(dir.path() / "out"), c.out) << c.mode;
+    EXPECT_EQ(tools::test::ListDir(dir.path() / "src"),
+              (Names{"OVER.EXE", "PLAIN.EXE", "PROG.EXE"}))
         << c.mode;
     const bool in_place = c.mode == "--in-place";
     EXPECT_EQ(dir.ReadBytes(in_place ? "src/PROG.EXE" : "out/PROG.EXE"), unpacked.exe) << c.mode;
@@ -101,7 +103,7 @@ TEST(UpackexeBatch, OptionsThatDoNotGoTogetherAreRefused) {
     std::ostringstream shown;
     for (const std::string& arg : args) shown << arg << ' ';
     SCOPED_TRACE(shown.str());
-    const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, args, dir.path());
+    const tools::test::ToolRun run = tools::test::RunTool(kUpackexe, args, dir.path());
     EXPECT_EQ(run.exit_code, 64);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(dir.Names(), (Names{"PROG.EXE", "out"}));
@@ -110,3 +112,4 @@ TEST(UpackexeBatch, OptionsThatDoNotGoTogetherAreRefused) {
 }
 
 }  // namespace
+}  // namespace upackexe

@@ -9,37 +9,38 @@
 #include "tests/tools/test_support.h"
 #include "tools/upackexe/unpack.h"
 
+namespace upackexe {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
-using toolstest::ListDir;
-using toolstest::ReadBytes;
-using toolstest::WriteBytes;
+using tools::test::Bytes;
+using tools::test::ListDir;
+using tools::test::ReadBytes;
+using tools::test::WriteBytes;
 
 const fs::path kTestData = TESTDATA_DIR;
 const std::string kUpackexe = UPACKEXE_BIN;
 using Names = std::vector<std::string>;
-using toolstest::ExpectScreenFriendly;
-using toolstest::RowWith;
+using tools::test::ExpectScreenFriendly;
+using tools::test::RowWith;
 
 TEST(UpackexeCli, UnpacksLowerCaseFileNamedInUpperCase) {
   testsupport::ScratchDir dir;
   const Bytes packed = ReadBytes(kTestData / "packed16/RELOCS.EXE");
   WriteBytes(dir.path() / "relocs.exe", packed);
-  const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"RELOCS"}, dir.path());
+  const tools::test::ToolRun run = tools::test::RunTool(kUpackexe, {"RELOCS"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectScreenFriendly(run.output);
   EXPECT_EQ(ListDir(dir.path()), (Names{"RELOCS.OLD", "relocs.exe"}));
   EXPECT_EQ(ReadBytes(dir.path() / "RELOCS.OLD"), packed);
-  EXPECT_EQ(ReadBytes(dir.path() / "relocs.exe"), upackexe::Unpack(packed).unpacked.exe);
-  EXPECT_EQ(RowWith(toolstest::Lines(run.output), "octets alors qu'il devrait faire"), nullptr);
+  EXPECT_EQ(ReadBytes(dir.path() / "relocs.exe"), Unpack(packed).unpacked.exe);
+  EXPECT_EQ(RowWith(tools::test::Lines(run.output), "octets alors qu'il devrait faire"), nullptr);
 }
 
 TEST(UpackexeCli, AcceptsTheNameWithItsExtension) {
   testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "BIG.EXE", ReadBytes(kTestData / "packed18/BIG.EXE"));
-  const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"BIG.EXE"}, dir.path());
+  const tools::test::ToolRun run = tools::test::RunTool(kUpackexe, {"BIG.EXE"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(ListDir(dir.path()), (Names{"BIG.EXE", "BIG.OLD"}));
 }
@@ -48,20 +49,20 @@ TEST(UpackexeCli, ReportsDataBehindTheImageOnOneRow) {
   testsupport::ScratchDir dir;
   const Bytes packed = ReadBytes(kTestData / "packed18/OVERLAY.EXE");
   WriteBytes(dir.path() / "OVERLAY.EXE", packed);
-  const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"OVERLAY"}, dir.path());
+  const tools::test::ToolRun run = tools::test::RunTool(kUpackexe, {"OVERLAY"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectScreenFriendly(run.output);
-  const std::vector<std::string> rows = toolstest::Lines(run.output);
+  const std::vector<std::string> rows = tools::test::Lines(run.output);
   const std::string* row = RowWith(rows, "octets alors qu'il devrait faire");
   ASSERT_NE(row, nullptr) << run.output;
-  const std::vector<std::string> tokens = toolstest::Tokens(*row);
+  const std::vector<std::string> tokens = tools::test::Tokens(*row);
   ASSERT_GE(tokens.size(), 11u) << *row;
-  const upackexe::Unpacked u = upackexe::Unpack(packed).unpacked;
+  const Unpacked u = Unpack(packed).unpacked;
   EXPECT_EQ(tokens[4], std::to_string(packed.size())) << *row;
   EXPECT_EQ(tokens[10], std::to_string(u.expected_size)) << *row;
   // The data behind the image is not copied.
   EXPECT_EQ(ReadBytes(dir.path() / "OVERLAY.EXE"), u.exe);
-  EXPECT_EQ(toolstest::LoadExe(u.exe).image.size() + 32, u.exe.size());
+  EXPECT_EQ(tools::test::LoadExe(u.exe).image.size() + 32, u.exe.size());
 }
 
 // Refusals and bad input: a message, a non-zero exit code and the directory as it was.
@@ -92,9 +93,9 @@ TEST(UpackexeCli, ChangesNothingWhenItCannotUnpack) {
     fs::create_directory(dir.path() / "SUB.EXE");
     for (const auto& [name, data] : c.files) WriteBytes(dir.path() / name, data);
     const Names before = ListDir(dir.path());
-    const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, c.args, dir.path());
+    const tools::test::ToolRun run = tools::test::RunTool(kUpackexe, c.args, dir.path());
     EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.output;
-    EXPECT_GE(toolstest::Lines(run.output).size(), 2u) << c.name;
+    EXPECT_GE(tools::test::Lines(run.output).size(), 2u) << c.name;
     ExpectScreenFriendly(run.output);
     EXPECT_EQ(ListDir(dir.path()), before) << c.name;
     for (const auto& [name, data] : c.files) {
@@ -106,19 +107,20 @@ TEST(UpackexeCli, ChangesNothingWhenItCannotUnpack) {
 TEST(UpackexeCli, CorruptPackedDataIsRefused) {
   // Copy commands turned into an unknown command near the end of the packed data.
   Bytes packed = ReadBytes(kTestData / "packed16/RELOCS.EXE");
-  const upackexe::Result good = upackexe::Unpack(packed);
-  ASSERT_EQ(good.failure, upackexe::Failure::kNone);
-  const toolstest::LoadedExe loaded = toolstest::LoadExe(packed);
+  const Result good = Unpack(packed);
+  ASSERT_EQ(good.failure, Failure::kNone);
+  const tools::test::LoadedExe loaded = tools::test::LoadExe(packed);
   const size_t packed_end = 32 + loaded.cs * 16u;
   size_t last_command = packed_end - 1;
   while (packed[last_command] == 0xFF) --last_command;
   packed[last_command] = 0xB4;
   testsupport::ScratchDir dir;
   WriteBytes(dir.path() / "PROG.EXE", packed);
-  const toolstest::ToolRun run = toolstest::RunTool(kUpackexe, {"PROG"}, dir.path());
+  const tools::test::ToolRun run = tools::test::RunTool(kUpackexe, {"PROG"}, dir.path());
   EXPECT_EQ(run.exit_code, 2) << run.output;
   EXPECT_NE(run.output.find("corrompues"), std::string::npos) << run.output;
   EXPECT_EQ(ListDir(dir.path()), (Names{"PROG.EXE"}));
 }
 
 }  // namespace
+}  // namespace upackexe

@@ -12,11 +12,11 @@
 #include "tools/upackexe/unpack.h"
 #include "tools/upackexe/upackexe_text.h"
 
+namespace upackexe {
 namespace {
 
 namespace fs = std::filesystem;
-using toolstest::Bytes;
-using upackexe::Failure;
+using tools::test::Bytes;
 
 const fs::path kTestData = TESTDATA_DIR;
 
@@ -109,9 +109,9 @@ TEST(Unpack, HandPackedFileInBothVariables) {
   for (const uint32_t vars_size : {16u, 18u}) {
     HandPacked hand;
     hand.vars_size = vars_size;
-    const upackexe::Result result = upackexe::Unpack(hand.Build());
+    const Result result = Unpack(hand.Build());
     ASSERT_EQ(result.failure, Failure::kNone) << vars_size;
-    const toolstest::LoadedExe exe = toolstest::LoadExe(result.unpacked.exe);
+    const tools::test::LoadedExe exe = tools::test::LoadExe(result.unpacked.exe);
     EXPECT_EQ(exe.image, Image("ABCDEFGHI" + std::string(20, '\x55') + "xyz"));
     EXPECT_EQ(exe.fixups, (std::vector<uint32_t>{0x0002, 0x001C}));
     EXPECT_EQ(exe.ip, 0x0004);
@@ -127,9 +127,9 @@ TEST(Unpack, HandPackedFileInBothVariables) {
 TEST(Unpack, SkipLengthMovesTheEndOfThePackedData) {
   HandPacked hand;
   hand.skip_len = 3;
-  const upackexe::Result result = upackexe::Unpack(hand.Build());
+  const Result result = Unpack(hand.Build());
   ASSERT_EQ(result.failure, Failure::kNone);
-  EXPECT_EQ(toolstest::LoadExe(result.unpacked.exe).image,
+  EXPECT_EQ(tools::test::LoadExe(result.unpacked.exe).image,
             Image("ABCDEFGHI" + std::string(20, '\x55') + "xyz"));
 }
 
@@ -184,10 +184,10 @@ TEST(Unpack, CommandStreams) {
     hand.packed = c.packed;
     hand.dest_len = c.dest_len;
     hand.groups = {};
-    const upackexe::Result result = upackexe::Unpack(hand.Build());
+    const Result result = Unpack(hand.Build());
     ASSERT_EQ(result.failure, c.failure) << c.name;
     if (c.failure == Failure::kNone) {
-      EXPECT_EQ(toolstest::LoadExe(result.unpacked.exe).image, c.image) << c.name;
+      EXPECT_EQ(tools::test::LoadExe(result.unpacked.exe).image, c.image) << c.name;
     }
   }
 }
@@ -263,7 +263,7 @@ TEST(Unpack, DamagedFiles) {
     const HandPacked hand;
     Bytes file = hand.Build();
     c.damage(file, hand);
-    EXPECT_EQ(upackexe::Unpack(file).failure, c.failure) << c.name;
+    EXPECT_EQ(Unpack(file).failure, c.failure) << c.name;
   }
 }
 
@@ -276,13 +276,13 @@ const Program kPrograms[] = {{"RELOCS.EXE", false}, {"BIG.EXE", false}, {"OVERLA
 // The packed test programs unpack to their originals: same image, relocations and registers.
 TEST(Unpack, ProjectProgramsRoundTrip) {
   for (const Program& p : kPrograms) {
-    const Bytes original_file = toolstest::ReadBytes(kTestData / p.name);
-    const toolstest::LoadedExe original = toolstest::LoadExe(original_file);
+    const Bytes original_file = tools::test::ReadBytes(kTestData / p.name);
+    const tools::test::LoadedExe original = tools::test::LoadExe(original_file);
     for (const char* variant : {"packed16", "packed18"}) {
-      const Bytes packed = toolstest::ReadBytes(kTestData / variant / p.name);
-      const upackexe::Result result = upackexe::Unpack(packed);
+      const Bytes packed = tools::test::ReadBytes(kTestData / variant / p.name);
+      const Result result = Unpack(packed);
       ASSERT_EQ(result.failure, Failure::kNone) << variant << "/" << p.name;
-      const toolstest::LoadedExe unpacked = toolstest::LoadExe(result.unpacked.exe);
+      const tools::test::LoadedExe unpacked = tools::test::LoadExe(result.unpacked.exe);
       EXPECT_EQ(unpacked.image, original.image) << variant << "/" << p.name;
       EXPECT_EQ(unpacked.fixups, original.fixups) << variant << "/" << p.name;
       EXPECT_EQ(unpacked.cs, original.cs);
@@ -301,19 +301,19 @@ TEST(Unpack, ProjectProgramsRoundTrip) {
 TEST(Unpack, SurvivesDamage) {
   std::mt19937 random(1234);
   for (const char* file : {"packed16/RELOCS.EXE", "packed18/OVERLAY.EXE", "packed18/BIG.EXE"}) {
-    const Bytes packed = toolstest::ReadBytes(kTestData / file);
+    const Bytes packed = tools::test::ReadBytes(kTestData / file);
     ASSERT_FALSE(packed.empty()) << file;
-    const uint32_t image_end = upackexe::Unpack(packed).unpacked.expected_size;
+    const uint32_t image_end = Unpack(packed).unpacked.expected_size;
     for (size_t size = 0; size < image_end; size += 1 + size / 64) {
       const Bytes cut(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size));
-      EXPECT_NE(upackexe::Unpack(cut).failure, Failure::kNone) << file << " cut to " << size;
+      EXPECT_NE(Unpack(cut).failure, Failure::kNone) << file << " cut to " << size;
     }
     for (int round = 0; round < 300; ++round) {
       Bytes scrambled = packed;
       for (int flips = 0; flips < 4; ++flips) {
         scrambled[random() % scrambled.size()] = static_cast<uint8_t>(random());
       }
-      const upackexe::Result result = upackexe::Unpack(scrambled);
+      const Result result = Unpack(scrambled);
       if (result.failure == Failure::kNone) {
         EXPECT_GE(result.unpacked.exe.size(), 32u);
       }
@@ -324,24 +324,24 @@ TEST(Unpack, SurvivesDamage) {
 TEST(UnpackReport, OverlayRowTokens) {
   for (const auto& [counted, expected] :
        std::vector<std::pair<uint32_t, uint32_t>>{{3256, 696}, {4294967295u, 33553920}, {1, 0}}) {
-    const std::string row = upackexe::OverlayRow(counted, expected);
-    const std::vector<std::string> tokens = toolstest::Tokens(row);
+    const std::string row = OverlayRow(counted, expected);
+    const std::vector<std::string> tokens = tools::test::Tokens(row);
     ASSERT_GE(tokens.size(), 11u) << row;
     EXPECT_EQ(tokens[4], std::to_string(counted)) << row;
     EXPECT_EQ(tokens[10], std::to_string(expected)) << row;
     EXPECT_NE(row.find("octets alors qu'il devrait faire"), std::string::npos) << row;
-    EXPECT_LE(toolstest::Columns(row), 80u) << row;
+    EXPECT_LE(tools::test::Columns(row), 80u) << row;
   }
 }
 
 TEST(UnpackReport, FailureRowsFitOnOneScreenRow) {
   for (int f = static_cast<int>(Failure::kTruncatedHeader);
        f <= static_cast<int>(Failure::kRelocationOutside); ++f) {
-    const std::string row =
-        "Erreur : ABCDEFGH.EXE : " + upackexe::FailureText(static_cast<Failure>(f));
-    EXPECT_LE(toolstest::Columns(row), 80u) << row;
+    const std::string row = "Erreur : ABCDEFGH.EXE : " + FailureText(static_cast<Failure>(f));
+    EXPECT_LE(tools::test::Columns(row), 80u) << row;
     EXPECT_EQ(row.find('\n'), std::string::npos) << row;
   }
 }
 
 }  // namespace
+}  // namespace upackexe
