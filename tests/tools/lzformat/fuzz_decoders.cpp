@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target for everything that reads untrusted bytes: whole compressed files, the bit
-// stream, both relocation tables and the EXE parser. Inputs that parse are pushed on through
-// the writers and the compressor, whose results must read back unchanged.
+// stream, both relocation tables, the EXE parser and the EXEPACK unpacker. Inputs that parse are
+// pushed on through the writers and the compressor, whose results must read back unchanged.
 //
 // The first byte picks the decoder (the cheap ones more often); the last modes patch a valid
 // compressed program with the rest of the input (pairs of a 16-bit offset and a byte), which
@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/exepack_unpack.h"
 #include "synthetic_program.h"
 #include "tools/lzformat/lz_format.h"
 #include "tools/lzformat/lz_parse.h"
@@ -74,6 +75,13 @@ void Decode(uint8_t choice, std::span<const uint8_t> in) {
       for (const ParseMode mode : {ParseMode::kGreedy, ParseMode::kOptimal}) {
         const Bytes stream = EncodeStream(image, Parse(image, {mode, 8}));
         Check(DecodeStream(stream, image.size()).data == image);
+      }
+      break;
+    }
+    case 9: {
+      const formats::ExepackResult r = formats::UnpackExepack(Bytes(in.begin(), in.end()));
+      if (r.failure == formats::ExepackFailure::kNone) {
+        Check(ParseExe(r.unpacked.exe).image == r.unpacked.program.image);
       }
       break;
     }
