@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "tests/support/bench_command.h"
-#include "tests/support/bench_dir.h"
 #include "tests/support/bench_report.h"
+#include "tests/support/scratch_dir.h"
 
 namespace pakscan {
 namespace {
@@ -174,7 +174,8 @@ std::optional<Figures> Measure(const Options& options, const fs::path& root, int
 
 int Run(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
-  const testsupport::BenchDir root("bench_pakscan", options.keep);
+  testsupport::ScratchDir root("bench_pakscan");
+  if (options.keep) root.Keep();
   testsupport::Goals goals;
   std::map<int, Figures> figures;
   for (int n : options.sizes) {

@@ -18,8 +18,8 @@
 
 #include "tests/formats/format_fixtures.h"
 #include "tests/support/bench_command.h"
-#include "tests/support/bench_dir.h"
 #include "tests/support/bench_report.h"
+#include "tests/support/scratch_dir.h"
 
 namespace pakscan {
 namespace {
@@ -128,7 +128,8 @@ bool ReportMemory(const std::string& pakscan, const fs::path& tree, testsupport:
 
 int Run(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
-  const testsupport::BenchDir root("bench_tree_scan", options.keep);
+  testsupport::ScratchDir root("bench_tree_scan");
+  if (options.keep) root.Keep();
   const fs::path tree = root.path() / "tree";
   const fs::path out = root.path() / "out.tsv";
   Generate(tree, options);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -28,13 +29,17 @@ void GrantOwner(const fs::path& dir) {
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "packdesk-test.XXXXXX").string();
+ScratchDir::ScratchDir(std::string_view name) {
+  std::string pattern = (fs::temp_directory_path() / (std::string(name) + ".XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
   path_ = fs::canonical(pattern);
 }
 
 ScratchDir::~ScratchDir() {
+  if (keep_) {
+    std::printf("files kept in %s\n", path_.c_str());
+    return;
+  }
   GrantOwner(path_);
   std::error_code ignored;
   fs::remove_all(path_, ignored);

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
 
 class ScratchDir {
  public:
-  // Throws std::runtime_error when no directory can be made.
-  ScratchDir();
+  // Throws std::runtime_error when no directory can be made. `name` starts the directory's name.
+  explicit ScratchDir(std::string_view name = "packdesk-test");
   // Removes the directory, entries without the owner's permissions included; a symbolic link is
-  // removed, never what it names.
+  // removed, never what it names. A kept directory stays, named on standard output.
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
@@ -38,8 +39,12 @@ class ScratchDir {
   // The names of the directory's entries, sorted.
   std::vector<std::string> Names() const;
 
+  // Keeps the directory, so that what a run left in it can be looked at.
+  void Keep() { keep_ = true; }
+
  private:
   std::filesystem::path path_;
+  bool keep_ = false;
 };
 
 // Makes `dir` the current directory for the lifetime of the object.
