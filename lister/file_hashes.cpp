@@ -40,15 +40,14 @@ std::string Finished(EVP_MD_CTX* digest) {
   return Hex(std::span(value).first(length));
 }
 
-// The SHA-1 of bytes held whole, through the same digest as the streamed ones.
+// The SHA-1 of bytes held whole.
 std::string Sha1Of(std::span<const uint8_t> bytes) {
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(),
-                                                                       EVP_MD_CTX_free);
-  if (digest == nullptr || EVP_DigestInit_ex(digest.get(), EVP_sha1(), nullptr) != 1 ||
-      EVP_DigestUpdate(digest.get(), bytes.data(), bytes.size()) != 1) {
+  std::array<uint8_t, EVP_MAX_MD_SIZE> value{};
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), value.data(), &length, EVP_sha1(), nullptr) != 1) {
     return {};
   }
-  return Finished(digest.get());
+  return Hex(std::span(value).first(length));
 }
 
 // The load image that undoing a packing of `kind` gives, if the program unpacks.
